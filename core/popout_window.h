@@ -1,0 +1,94 @@
+// The state record of one pop-out window (or of the overlay's interface),
+// shared by the host, window and render threads. Scalars are separate atomics;
+// containers carry their own mutexes. Lock order: a list mutex may be held
+// while eventsMutex (events.mutex) is taken, never the reverse.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "core/input_event_queue.h"
+#include "labels/track_label_types.h"
+
+// Platform objects are held as opaque pointers so this header stays portable.
+struct IDXGISwapChain;
+struct ID3D11RenderTargetView;
+
+constexpr int kStatusTextBytes = 256;
+constexpr int kListSlotBytes = 128;
+
+struct TextSlot {
+  char text[kListSlotBytes];
+};
+
+struct PopoutWindow {
+  std::atomic<void*> hwnd{nullptr};         // HWND of the top-level window
+  std::atomic<void*> contentHwnd{nullptr};  // HWND of the content child window
+  IDXGISwapChain* swapChain = nullptr;               // guarded by targetsMutex
+  ID3D11RenderTargetView* renderTargetView = nullptr;  // guarded by targetsMutex
+  void* threadHandle = nullptr;  // HANDLE of the window thread (host thread only)
+
+  std::atomic<int32_t> clientWidth{800};
+  std::atomic<int32_t> clientHeight{600};
+  std::atomic<void*> frameTexture{nullptr};
+  std::atomic<float> frameU0{0.0f}, frameV0{0.0f}, frameU1{1.0f}, frameV1{1.0f};  // frameUvRect
+  std::atomic<bool> inSizeMove{false};
+  std::atomic<bool> open{true};
+
+  InputEventQueue events;  // events.mutex is the window's eventsMutex
+
+  std::atomic<float> mouseX{-1.0f}, mouseY{-1.0f};
+  std::atomic<bool> leftButtonDown{false}, rightButtonDown{false};
+  std::atomic<int32_t> wheelDelta{0};
+  std::atomic<bool> uiWantsMouse{false};
+
+  char statusText[kStatusTextBytes] = {};
+  std::mutex statusMutex;
+  std::vector<TextSlot> locoList;
+  std::mutex locoListMutex;
+  std::vector<TextSlot> locationList;
+  std::mutex locationListMutex;
+
+  std::atomic<float> mapRotation{0.0f};
+  std::atomic<float> mapZoom{500.0f};
+  std::atomic<bool> syncRotation{false};
+  std::atomic<bool> terravueInstalled{false};
+  std::atomic<bool> terravueCapA{false};
+  std::atomic<bool> terravueCapB{false};
+  std::atomic<bool> followPlayer{false};
+  std::atomic<bool> alwaysOnTop{false};
+  std::atomic<bool> panDisablesFollow{true};
+  std::atomic<bool> rightClickRecenters{true};
+
+  // IconCullingState
+  std::atomic<bool> hideCarsWhenZoomedOut{true};
+  std::atomic<float> cullThreshold{0.4f};
+  std::atomic<bool> hideMuTrailingUnits{true};
+  std::atomic<float> locoIconBoost{1.5f};
+  std::atomic<bool> showEotd{true};
+  std::atomic<bool> hideEotdWhenIconsVisible{true};
+  std::atomic<float> eotdDotSize{8.0f};
+
+  // TVState
+  std::atomic<int32_t> terravueFlags{0};
+  std::atomic<float> terravueFlareScale{0.6f};
+  std::atomic<float> terravueJunctionScale{0.6f};
+  std::atomic<float> terravueTrackWidthScale{1.25f};
+  std::atomic<float> terravueCrossingScale{0.3f};
+
+  // Track labels: the three vectors change together under trackLabelsMutex.
+  std::vector<TrackLabel> trackLabels;
+  std::vector<float> trackPointX;
+  std::vector<float> trackPointY;
+  std::mutex trackLabelsMutex;
+  std::atomic<bool> trackLabelsEnabled{true};
+  TrackLabelStyle trackLabelStyle;
+
+  std::atomic<int32_t> windowX{-1}, windowY{-1};
+  std::atomic<int32_t> windowWidth{900}, windowHeight{700};
+
+  // Keeps a frame (render thread) and the release of the swap chain on
+  // WM_DESTROY (window thread) apart.
+  std::mutex targetsMutex;
+};

@@ -1,0 +1,125 @@
+/* VantorNative: the C interface of VantorNative.dll for hosts.
+ *
+ * Every function has C linkage and the platform's 64-bit calling convention.
+ * int is 32-bit, float is IEEE 32-bit, bool is one byte (pass 0 or 1).
+ * Strings are NUL-terminated UTF-16, read only during the call.
+ * An id the library does not know makes a call do nothing; getters then
+ * report fixed defaults. KXPOPOUT_CreateWindow returns 0 on failure.
+ */
+#ifndef VANTOR_NATIVE_H
+#define VANTOR_NATIVE_H
+
+#include <stdint.h>
+#ifndef __cplusplus
+#include <stdbool.h>
+#endif
+
+#if defined(_WIN32)
+typedef wchar_t KXP_Char16;
+#elif defined(__cplusplus)
+typedef char16_t KXP_Char16;
+#else
+typedef uint16_t KXP_Char16;
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The event record the host polls: 16 bytes, little-endian.
+ * kind 0 move, 1 left down, 2 left up, 3 right down, 4 right up: x, y are
+ *   fractions of the client area from its top-left corner;
+ * kind 5 wheel: value is notches (raw delta / 120, positive away from the user);
+ * kind 6 command: x is the command code, y and value its two arguments. */
+typedef struct InputEvent {
+  int32_t kind;
+  float x;
+  float y;
+  float value;
+} InputEvent;
+
+/* The render-event id that draws the in-game overlay; any other id is a window id. */
+#define KXP_OVERLAY_EVENT_ID 0x5E70001
+enum { OverlayEventId = KXP_OVERLAY_EVENT_ID };
+
+/* Nine RGBA colours of four floats (144 bytes): windowBg, accent, text,
+ * popupBg, mapTint, compassFace, compassNorth, compassSouth, reservedColor. */
+typedef struct KXP_ThemePalette {
+  float rgba[9][4];
+} KXP_ThemePalette;
+
+typedef void (*KXP_RenderEventFunc)(int eventId);
+struct IUnityInterfaces;
+
+/* Windows */
+int KXPOPOUT_CreateWindow(const KXP_Char16* title, int width, int height);
+void KXPOPOUT_DestroyWindow(int id);
+void KXPOPOUT_GetWindowSize(int id, int* width, int* height);
+void KXPOPOUT_GetPersistedState(int id, int* followPlayer, int* syncRotation, float* mapRotation,
+                                float* mapZoom);
+
+/* View state */
+void KXPOPOUT_SetFollowPlayer(int id, bool follow);
+void KXPOPOUT_SetMapSyncPlayer(int id, bool sync);
+void KXPOPOUT_SetMapRotation(int id, float degrees);
+void KXPOPOUT_SetMapZoom(int id, float zoom);
+void KXPOPOUT_SetPanDisablesFollow(int id, bool value);
+void KXPOPOUT_SetRightClickRecenter(int id, bool value);
+void KXPOPOUT_SetFrameTexture(int id, void* texture, float u0, float v0, float u1, float v1);
+void KXPOPOUT_SetStatusText(int id, const KXP_Char16* text);
+void KXPOPOUT_SetLocoList(int id, const KXP_Char16* list);
+void KXPOPOUT_SetLocationList(int id, const KXP_Char16* list);
+void KXPOPOUT_SetTerravueInstalled(int id, bool installed);
+void KXPOPOUT_SetTerravueCaps(int id, bool capA, bool capB);
+void KXPOPOUT_SetTVState(int id, int flags, float flareScale, float junctionScale,
+                         float trackWidthScale, float crossingScale);
+void KXPOPOUT_SetIconCullingState(int id, bool hideCarsWhenZoomedOut, float cullThreshold,
+                                  bool hideMuTrailingUnits, float locoIconBoost, bool showEotd,
+                                  bool hideEotdWhenIconsVisible, float eotdDotSize);
+
+/* Events */
+int KXPOPOUT_PollInputEvents(int id, InputEvent* out, int maxEvents);
+
+/* Track labels */
+void KXPOPOUT_SetTrackLabels(int id, const KXP_Char16* names, const float* labelX,
+                             const float* labelY, const float* pointX, const float* pointY,
+                             const int* firstPoint, const int* pointCount, const float* angle,
+                             const float* scale, int count);
+void KXPOPOUT_SetTrackLabelStyle(int id, float fontSizeMax, float lineWeight, float hideBeyond,
+                                 bool leaderLines, bool spreadOverlapping, bool parallelToTrack,
+                                 bool mergeSameName, float mergeBeyond, float industryBeyond,
+                                 bool showRepairTracks, bool showDieselStands,
+                                 bool showCoalLoaders, bool showInterchanges,
+                                 float utilityHideBeyond, float hideAllBeyond,
+                                 bool avoidTrackLines, float fontSizeMin);
+void KXPOPOUT_SetTrackLabelsEnabled(int id, bool enabled);
+
+/* Theme */
+void KXPOPOUT_SetTheme(const KXP_ThemePalette* palette, int themeIndex);
+
+/* Engine */
+KXP_RenderEventFunc KXPOPOUT_GetRenderEventFunc(void);
+int KXPOPOUT_GetOverlayEventId(void);
+void UnityPluginLoad(struct IUnityInterfaces* interfaces);
+void UnityPluginUnload(void);
+
+/* In-game overlay */
+int KXPOPOUT_GetOverlayWindowHandle(void);
+void KXPOPOUT_SetOverlayVisible(int visible);
+void KXPOPOUT_SetOverlayAlpha(float alpha);
+void KXPOPOUT_SetOverlayMapAlpha(float alpha);
+void KXPOPOUT_SetOverlayMapBgAlpha(float alpha);
+void KXPOPOUT_SetOverlayMapTexture(void* texture, float u0, float v0, float u1, float v1);
+void KXPOPOUT_SetOverlayDeviceTexture(void* texture);
+void KXPOPOUT_SetOverlayInput(float displayWidth, float displayHeight, float mouseX, float mouseY,
+                              int leftDown, int rightDown, int wheelDelta);
+int KXPOPOUT_PollOverlayInput(InputEvent* out, int maxEvents);
+int KXPOPOUT_OverlayWantsMouse(void);
+void KXPOPOUT_GetOverlayMapView(float* width, float* height);
+void KXPOPOUT_GetOverlayMouseMapPos(float* x, float* y);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* VANTOR_NATIVE_H */

@@ -1,0 +1,4 @@
+// The one OverlayState, constructed at library load.
+#include "overlay/overlay_state.h"
+
+OverlayState overlayState;

@@ -1,0 +1,2 @@
+// Placeholder until the stand-in engine exists.
+int main() { return 0; }

@@ -1,0 +1,22 @@
+// Test-engine hooks of the UI library: every item reports its rectangle and
+// label, so interface tests can find controls by label instead of pixels.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "imgui.h"
+
+struct UiItemRecord {
+  unsigned int id = 0;
+  ImVec2 min, max;
+  std::string label;
+  int frame = -1;  // ImGui frame count when it was last submitted
+};
+
+// Starts recording items for the current context (sets TestEngineHookItems).
+void uiItemsEnable();
+// Items seen in the most recent frame that submitted them, in submission order.
+const std::vector<UiItemRecord>& uiItems();
+// The last submitted item whose label is exactly `label`, or null.
+const UiItemRecord* uiFindItem(const std::string& label);
+void uiItemsClear();

@@ -1,0 +1,12 @@
+// Counts failed UI-library assertions; see ui/imgui_user_config.h.
+#include "ui/ui_assert.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<int> failures{0};
+}
+
+void vnUiAssertFailed(const char*, const char*, int) { failures.fetch_add(1); }
+
+int uiAssertFailures() { return failures.load(); }
