@@ -13,13 +13,24 @@ configure_windows && cmake --build "$BUILD/windows" -j "$JOBS" || exit 1
 
 passed=0
 failed=0
+broken=0
+LOG="$BUILD/test-output.log"
+: >"$LOG"
 run_suite() {  # $1: title, $2: build dir
   echo "== $1"
-  if (cd "$2" && ctest --output-on-failure --timeout 1200); then
-    passed=$((passed + $(cd "$2" && ctest -N | sed -n 's/^Total Tests: //p')))
-  else
-    failed=$((failed + 1))
-  fi
+  local out="$BUILD/suite.log"
+  (cd "$2" && ctest -V --timeout 1200) >"$out" 2>&1
+  local rc=$?
+  # each runner's own summary, then ctest's
+  grep -E '^[0-9]+: \[(==========|  PASSED  |  FAILED  )\]|^[0-9]+: [0-9]+ passed, [0-9]+ failed|tests passed|Failed|\*\*\*' "$out" \
+    | sed -E 's/^[0-9]+: //' | grep -v '^\[  FAILED  \] .*\.\.\.$' || true
+  [ $rc -ne 0 ] && { tail -n 80 "$out"; broken=$((broken + 1)); }
+  local p f
+  p=$(sed -nE 's/^[0-9]+: \[  PASSED  \] ([0-9]+) tests?\..*/\1/p; s/^[0-9]+: ([0-9]+) passed, [0-9]+ failed$/\1/p' "$out" | awk '{s+=$1} END {print s+0}')
+  f=$(sed -nE 's/^[0-9]+: \[  FAILED  \] ([0-9]+) tests?, listed below:.*/\1/p; s/^[0-9]+: [0-9]+ passed, ([0-9]+) failed$/\1/p' "$out" | awk '{s+=$1} END {print s+0}')
+  passed=$((passed + ${p:-0}))
+  failed=$((failed + ${f:-0}))
+  cat "$out" >>"$LOG"
 }
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
@@ -34,5 +45,7 @@ init_wine_prefix
 run_suite "Windows tests (Wine on $DISPLAY)" "$BUILD/windows"
 stop_private_display
 
-echo "test suites: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+echo "full output: $LOG"
+[ "$broken" -gt 0 ] && [ "$failed" -eq 0 ] && failed=$broken  # a runner that crashed counts
+echo "tests: $passed passed, $failed failed"
+[ "$broken" -eq 0 ] && [ "$failed" -eq 0 ]
