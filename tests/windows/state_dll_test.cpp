@@ -1,6 +1,6 @@
 // The theme, track label and overlay exports through the built DLL, called
-// the way the host calls them. The DLL's state is its own; these tests only
-// set values that no other test of the DLL reads.
+// the way the host calls them. Each test releases its own load of the DLL, so
+// the state it leaves (the overlay's record) ends when nothing else holds it.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -60,6 +60,7 @@ TEST(StateDll, OverlayIdRecordAndGettersAtTheBoundary) {
   EXPECT_EQ(my, -1.0f);
   mapPos(nullptr, nullptr);
   host.fn<void (*)(float*, float*)>("KXPOPOUT_GetOverlayMapView")(nullptr, nullptr);
+  host.unload();
 }
 
 TEST(StateDll, OutOfRangeAndNullArgumentsAreHarmless) {
@@ -86,6 +87,7 @@ TEST(StateDll, OutOfRangeAndNullArgumentsAreHarmless) {
 
   // the DLL is still serving calls
   EXPECT_EQ(host.fn<int (*)()>("KXPOPOUT_GetOverlayWindowHandle")(), id);
+  host.unload();
 }
 
 }  // namespace
