@@ -1,0 +1,58 @@
+// Clamps, input, the mouse-to-map formula and the overlay record's creation.
+// Host thread; overlayWindowHandle also runs on the render thread.
+#include "overlay/overlay_access.h"
+
+#include <mutex>
+
+#include "core/atomic_store.h"
+#include "core/window_registry.h"
+
+float limitOverlayAlpha(float a, float floor) noexcept {
+  const float top = a < 1.0f ? a : 1.0f;  // NaN fails the test and gives 1
+  return top > floor ? top : floor;
+}
+
+void setOverlayInput(OverlayState& s, float displayWidth, float displayHeight, float mouseX,
+                     float mouseY, int leftDown, int rightDown, int wheelDelta) noexcept {
+  atomicStore(s.overlayDisplayWidth, displayWidth);
+  atomicStore(s.overlayDisplayHeight, displayHeight);
+  atomicStore(s.overlayMouseX, mouseX);
+  atomicStore(s.overlayMouseY, mouseY);
+  atomicStore(s.overlayLeftDown, leftDown != 0);
+  atomicStore(s.overlayRightDown, rightDown != 0);
+  // summed: several host calls may come between two overlay frames
+  if (wheelDelta != 0) s.overlayWheelDelta.fetch_add(wheelDelta);
+}
+
+void overlayMouseMapPos(const OverlayState& s, float* x, float* y) noexcept {
+  const float ox = s.overlayMapOriginX.load();
+  const float oy = s.overlayMapOriginY.load();
+  const float w = s.overlayMapWidth.load();
+  const float h = s.overlayMapHeight.load();
+  if (ox < 0.0f || w <= 0.0f || h <= 0.0f) {
+    if (x) *x = -1.0f;
+    if (y) *y = -1.0f;
+    return;
+  }
+  if (x) *x = (s.overlayMouseX.load() - ox) / w;
+  if (y) *y = (s.overlayMouseY.load() - oy) / h;
+}
+
+int32_t overlayWindowHandle(OverlayState& s) noexcept {
+  const int32_t known = s.overlayWindowId.load();
+  if (known != 0) return known;
+  try {
+    // overlayCreateMutex before registryMutex (taken inside registryInsert)
+    std::lock_guard<std::mutex> lock(s.overlayCreateMutex);
+    const int32_t again = s.overlayWindowId.load();
+    if (again != 0) return again;
+    WindowRef record = makePopoutWindow();
+    atomicStore(record->open, true);
+    const int32_t id = drawWindowId();
+    registryInsert(id, std::move(record));
+    atomicStore(s.overlayWindowId, id);
+    return id;
+  } catch (...) {
+    return 0;  // the next call tries again
+  }
+}

@@ -1,0 +1,20 @@
+// The overlay exports' logic over one OverlayState, so it can be exercised on
+// a state of its own. Host thread, except overlayWindowHandle, which the
+// overlay frame calls on the render thread as well.
+#pragma once
+#include <cstdint>
+
+#include "overlay/overlay_state.h"
+
+// a limited to [floor, 1]; NaN gives 1.
+float limitOverlayAlpha(float a, float floor) noexcept;
+
+void setOverlayInput(OverlayState& s, float displayWidth, float displayHeight, float mouseX,
+                     float mouseY, int leftDown, int rightDown, int wheelDelta) noexcept;
+
+// Mouse position as fractions of the map image; -1, -1 while no image is known.
+void overlayMouseMapPos(const OverlayState& s, float* x, float* y) noexcept;
+
+// The id of the overlay's window record, created and registered on first use;
+// 0 only when creation failed.
+int32_t overlayWindowHandle(OverlayState& s) noexcept;
