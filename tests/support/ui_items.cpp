@@ -25,11 +25,17 @@ void ImGuiTestEngineHook_ItemAdd(ImGuiContext* ctx, const ImRect& bb, ImGuiID id
   r->min = bb.Min;
   r->max = bb.Max;
   r->frame = ctx->FrameCount;
+  r->disabled = (ctx->CurrentItemFlags & ImGuiItemFlags_Disabled) != 0;
+  r->statusFlags = 0;
+  r->window = ctx->CurrentWindow ? ctx->CurrentWindow->Name : "";
 }
 
 void ImGuiTestEngineHook_ItemInfo(ImGuiContext* ctx, ImGuiID id, const char* label,
-                                  ImGuiItemStatusFlags) {
-  if (UiItemRecord* r = byId(id)) r->label = label ? label : "";
+                                  ImGuiItemStatusFlags flags) {
+  if (UiItemRecord* r = byId(id)) {
+    r->label = label ? label : "";
+    r->statusFlags = flags;
+  }
 }
 
 void ImGuiTestEngineHook_Log(ImGuiContext*, const char*, ...) {}
@@ -53,3 +59,9 @@ const UiItemRecord* uiFindItem(const std::string& label) {
 }
 
 void uiItemsClear() { items().clear(); }
+
+const UiItemRecord* uiFindShownItem(const std::string& label) {
+  const UiItemRecord* r = uiFindItem(label);
+  ImGuiContext* ctx = ImGui::GetCurrentContext();
+  return (r && ctx && r->frame == ctx->FrameCount) ? r : nullptr;
+}
