@@ -99,6 +99,8 @@ const ClickCase kClickCases[] = {
      styleBool<&TrackLabelStyle::showInterchanges>, false, true},
 };
 
+void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.name; }
+
 class UiClick : public ::testing::TestWithParam<ClickCase> {};
 
 TEST_P(UiClick, SendsItsRecordWithItsLocalChange) {

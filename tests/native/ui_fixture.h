@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <initializer_list>
 #include <ostream>
 #include <string>
@@ -127,7 +128,23 @@ struct MapUiHarness {
   static float sliderX(const UiItemRecord& r, float t) {
     const float grab = ImGui::GetStyle().GrabMinSize, pad = 2.0f;
     const float usable = (r.max.x - r.min.x) - 2 * pad - grab;
-    return r.min.x + pad + grab * 0.5f + usable * t;
+    // the UI library floors the pointer position: aim at the nearest pixel
+    return std::round(r.min.x + pad + grab * 0.5f + usable * t);
+  }
+  // Centre x of a slider's grab as drawn in the last frame (not while active).
+  static float grabCentreX(const UiItemRecord& r) {
+    ImGuiWindow* w = ImGui::FindWindowByName(r.window.c_str());
+    const ImU32 col = ImGui::GetColorU32(ImGuiCol_SliderGrab);
+    float sum = 0.0f;
+    int n = 0;
+    if (w)
+      for (const ImDrawVert& v : w->DrawList->VtxBuffer)
+        if (v.col == col && v.pos.x >= r.min.x && v.pos.x <= r.max.x && v.pos.y >= r.min.y &&
+            v.pos.y <= r.max.y) {
+          sum += v.pos.x;
+          ++n;
+        }
+    return n ? sum / n : -1.0f;
   }
   // Items submitted this frame by the window that submitted `label`.
   std::vector<const UiItemRecord*> siblingsOf(const std::string& label) const {
