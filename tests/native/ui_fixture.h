@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <ostream>
@@ -103,6 +104,10 @@ struct MapUiHarness {
   // Hovers each menu of the path in turn (menus open on hover), then waits for
   // the last one to be laid out. False when a label was not shown.
   bool openPath(std::initializer_list<const char*> path) {
+    if (ctx->OpenPopupStack.Size > 0) {  // a click on the bare map closes what is open
+      click(ImVec2(1, 1));
+      frame(2);
+    }
     const UiItemRecord* cfg = shown("\xE2\x9A\x99##cfg");
     if (!cfg) {
       frame(2);
@@ -153,6 +158,8 @@ struct MapUiHarness {
     if (!r) return out;
     for (const UiItemRecord& i : uiItems())
       if (i.window == r->window && i.frame == ctx->FrameCount) out.push_back(&i);
+    std::sort(out.begin(), out.end(),
+              [](const UiItemRecord* a, const UiItemRecord* b) { return a->order < b->order; });
     return out;
   }
   std::vector<InputEvent> drain() {

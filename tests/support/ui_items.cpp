@@ -28,6 +28,12 @@ void ImGuiTestEngineHook_ItemAdd(ImGuiContext* ctx, const ImRect& bb, ImGuiID id
   r->disabled = (ctx->CurrentItemFlags & ImGuiItemFlags_Disabled) != 0;
   r->statusFlags = 0;
   r->window = ctx->CurrentWindow ? ctx->CurrentWindow->Name : "";
+  static int seenFrame = -1, sequence = 0;
+  if (seenFrame != ctx->FrameCount) {
+    seenFrame = ctx->FrameCount;
+    sequence = 0;
+  }
+  r->order = sequence++;
 }
 
 void ImGuiTestEngineHook_ItemInfo(ImGuiContext* ctx, ImGuiID id, const char* label,

@@ -15,11 +15,12 @@ struct UiItemRecord {
   int statusFlags = 0;    // ImGuiItemStatusFlags reported with the label (Checkable, Checked, ...)
   bool disabled = false;  // submitted inside a disabled block
   std::string window;     // name of the window that submitted it
+  int order = 0;          // position among the items of its frame
 };
 
 // Starts recording items for the current context (sets TestEngineHookItems).
 void uiItemsEnable();
-// Items seen in the most recent frame that submitted them, in submission order.
+// Every item seen, in order of first appearance, each with its latest frame.
 const std::vector<UiItemRecord>& uiItems();
 // The last submitted item whose label is exactly `label`, or null.
 const UiItemRecord* uiFindItem(const std::string& label);
