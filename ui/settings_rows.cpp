@@ -3,6 +3,9 @@
 // Render thread, inside the settings popup.
 #include "ui/settings_rows.h"
 
+#include <cfloat>
+#include <cmath>
+
 #include "imgui.h"
 
 namespace {
@@ -31,7 +34,12 @@ void drawRow(PopoutWindow& window, const SettingRow& row, const RowContext& cont
     }
     case RowKind::Slider: {
       SliderSpec spec = row.spec;
-      if (row.rangeMax) spec.max = row.rangeMax(window).load();
+      if (row.rangeMax) {
+        // The host stores style fields unchecked; a non-finite end would make
+        // the slider produce NaN, so the table's own end stands in for it.
+        const float end = row.rangeMax(window).load();
+        if (std::isfinite(end) && std::fabs(end) <= FLT_MAX / 2) spec.max = end;
+      }
       commandSlider(window, row.label, row.value(window), spec, row.code, row.tag);
       break;
     }

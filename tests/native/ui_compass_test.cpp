@@ -184,4 +184,14 @@ TEST(UiCompass, TooltipShownWhileHovered) {
   EXPECT_FALSE(tip->Active);
 }
 
+TEST(UiCompass, AnyRotationFromTheHostIsDrawnWithoutFault) {
+  for (float r : {NAN, INFINITY, -720.0f, 1e30f}) {
+    CompassHarness ui;  // its destructor checks that no UI-library assertion failed
+    atomicStore(ui.window.mapRotation, r);
+    ui.moveTo(ui.offset(10, 10), 2);  // hovered: the tooltip formats it too
+    ui.click(ui.offset(0, 20));
+    EXPECT_EQ(ui.window.mapRotation.load(), 180.0f);
+  }
+}
+
 }  // namespace

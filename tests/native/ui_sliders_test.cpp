@@ -197,3 +197,21 @@ TEST(UiSliderDetail, MinimumFontRangeFollowsTheMaximumInTheSameFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UiSliderDetail, MinimumFontRangeSurvivesANonFiniteMaximumFromTheHost) {
+  const SliderCase& minCase = caseNamed("FontMin");
+  for (float bad : {INFINITY, NAN}) {
+    SliderHarness ui(minCase);  // its destructor checks that no UI-library assertion failed
+    atomicStore(ui.window.trackLabelStyle.fontSizeMax, bad);
+    ASSERT_TRUE(ui.open(minCase));
+    const std::vector<InputEvent> events = ui.gesture(minCase, {0.5f, 0.9f});
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_TRUE(std::isfinite(events[0].y));
+    EXPECT_GE(events[0].y, 4.0f);
+    EXPECT_LE(events[0].y, 32.0f);
+  }
+}
+
+}  // namespace
