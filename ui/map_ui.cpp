@@ -1,4 +1,12 @@
-// Placeholder: the map interface is built in its own change.
+// The interface pass over one map area: compass, then toolbar with its
+// settings popup. Render thread, between the UI library's NewFrame and Render.
 #include "ui/map_ui.h"
 
-void drawMapUi(PopoutWindow&, ImVec2, float, float, bool, bool, const ThemePalette&, float) {}
+#include "ui/compass.h"
+#include "ui/toolbar.h"
+
+void drawMapUi(PopoutWindow& window, ImVec2 origin, float width, float height, bool reserveCorner,
+               bool inGame, const ThemePalette& palette, float alpha) {
+  drawCompass(window, origin, width, height, palette, alpha);
+  drawToolbar(window, origin, width, height, reserveCorner, inGame);
+}

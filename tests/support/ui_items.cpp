@@ -25,11 +25,23 @@ void ImGuiTestEngineHook_ItemAdd(ImGuiContext* ctx, const ImRect& bb, ImGuiID id
   r->min = bb.Min;
   r->max = bb.Max;
   r->frame = ctx->FrameCount;
+  r->disabled = (ctx->CurrentItemFlags & ImGuiItemFlags_Disabled) != 0;
+  r->statusFlags = 0;
+  r->window = ctx->CurrentWindow ? ctx->CurrentWindow->Name : "";
+  static int seenFrame = -1, sequence = 0;
+  if (seenFrame != ctx->FrameCount) {
+    seenFrame = ctx->FrameCount;
+    sequence = 0;
+  }
+  r->order = sequence++;
 }
 
 void ImGuiTestEngineHook_ItemInfo(ImGuiContext* ctx, ImGuiID id, const char* label,
-                                  ImGuiItemStatusFlags) {
-  if (UiItemRecord* r = byId(id)) r->label = label ? label : "";
+                                  ImGuiItemStatusFlags flags) {
+  if (UiItemRecord* r = byId(id)) {
+    r->label = label ? label : "";
+    r->statusFlags = flags;
+  }
 }
 
 void ImGuiTestEngineHook_Log(ImGuiContext*, const char*, ...) {}
@@ -53,3 +65,9 @@ const UiItemRecord* uiFindItem(const std::string& label) {
 }
 
 void uiItemsClear() { items().clear(); }
+
+const UiItemRecord* uiFindShownItem(const std::string& label) {
+  const UiItemRecord* r = uiFindItem(label);
+  ImGuiContext* ctx = ImGui::GetCurrentContext();
+  return (r && ctx && r->frame == ctx->FrameCount) ? r : nullptr;
+}

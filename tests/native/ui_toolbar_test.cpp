@@ -1,0 +1,131 @@
+// The toolbar: its buttons in each kind of view, its width, the follow
+// button's look and tooltip, and the bounded copy of the status text.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "ui_fixture.h"
+
+namespace {
+
+const char* const kPopout = ">>##popout";
+const char* const kFollow = "\xE2\x97\x8E##follow";
+const char* const kSettings = "\xE2\x9A\x99##cfg";
+
+TEST(UiToolbar, PopoutViewsShowTwoButtonsAndTheOverlayThree) {
+  for (bool inGame : {false, true}) {
+    MapUiHarness ui;
+    ui.inGame = inGame;
+    ui.frame(2);
+    ImGuiWindow* bar = ui.imguiWindow("##toolbar");
+    ASSERT_TRUE(bar);
+    const UiItemRecord* cfg = ui.shown(kSettings);
+    const UiItemRecord* follow = ui.shown(kFollow);
+    ASSERT_TRUE(cfg && follow);
+    EXPECT_EQ(ui.shown(kPopout) != nullptr, inGame);
+    const float right = bar->ContentRegionRect.Max.x;  // m, in screen terms
+    EXPECT_FLOAT_EQ(cfg->min.x, right - 22);
+    EXPECT_FLOAT_EQ(follow->min.x, right - 48);
+    EXPECT_FLOAT_EQ(cfg->max.x - cfg->min.x, 22);
+    EXPECT_FLOAT_EQ(cfg->max.y - cfg->min.y, 18);
+    if (inGame) EXPECT_FLOAT_EQ(ui.shown(kPopout)->min.x, right - 74);
+  }
+}
+
+TEST(UiToolbar, StripAlongTheBottomNarrowedByTheReservedCorner) {
+  for (bool reserve : {false, true}) {
+    MapUiHarness ui;
+    ui.origin = ImVec2(10, 20);
+    ui.width = 300;
+    ui.reserveCorner = reserve;
+    ui.frame(2);
+    ImGuiWindow* bar = ui.imguiWindow("##toolbar");
+    EXPECT_EQ(bar->Size.x, reserve ? 282.0f : 300.0f);
+    EXPECT_EQ(bar->Size.y, 22.0f);
+    EXPECT_EQ(bar->Pos.x, 10.0f);
+    EXPECT_EQ(bar->Pos.y, 20.0f + 600 - 22);
+  }
+}
+
+// Whether a vertex of colour `col` lies inside the item's rectangle.
+bool drawnWith(ImGuiWindow* w, const UiItemRecord& r, ImU32 col) {
+  for (const ImDrawVert& v : w->DrawList->VtxBuffer)
+    if (v.col == col && v.pos.x >= r.min.x && v.pos.x <= r.max.x && v.pos.y >= r.min.y &&
+        v.pos.y <= r.max.y)
+      return true;
+  return false;
+}
+
+TEST(UiToolbar, FollowButtonShowsFollowPlayerAsTheHostSetsIt) {
+  MapUiHarness ui;
+  ui.frame(2);
+  const ImVec4 base = ImGui::GetStyle().Colors[ImGuiCol_TitleBgActive];
+  const ImU32 baseCol = ImGui::ColorConvertFloat4ToU32(base);
+  const ImU32 brightCol = ImGui::ColorConvertFloat4ToU32(ImVec4(
+      std::min(1.0f, base.x * 1.4f), std::min(1.0f, base.y * 1.4f), std::min(1.0f, base.z * 1.4f), 1.0f));
+  ImGuiWindow* bar = ui.imguiWindow("##toolbar");
+  EXPECT_TRUE(drawnWith(bar, *ui.shown(kFollow), baseCol));
+  EXPECT_FALSE(drawnWith(bar, *ui.shown(kFollow), brightCol));
+
+  atomicStore(ui.window.followPlayer, true);  // the host
+  ui.frame();
+  EXPECT_TRUE(drawnWith(bar, *ui.shown(kFollow), brightCol));
+
+  // the tooltip follows the same value: two lines while following
+  ui.moveTo(MapUiHarness::centre(*ui.shown(kFollow)), 2);
+  ImGuiWindow* tip = ui.imguiWindow("##Tooltip_00");
+  ASSERT_TRUE(tip && tip->Active);
+  const float followingHeight = tip->Size.y;
+  const float followingPad =
+      tip->Size.x - ImGui::CalcTextSize("Following player position\nClick to stop").x;
+  atomicStore(ui.window.followPlayer, false);
+  ui.frame(2);
+  EXPECT_LT(tip->Size.y, followingHeight);
+  EXPECT_EQ(tip->Size.x - ImGui::CalcTextSize("Follow player position").x, followingPad);
+
+  // a click sends and changes nothing: the button stays bright until the host clears it
+  atomicStore(ui.window.followPlayer, true);
+  ui.frame();
+  ui.drain();
+  ASSERT_TRUE(ui.clickItem(kFollow));
+  ui.moveTo(ImVec2(5, 5));
+  EXPECT_EQ(ui.drain(), std::vector<InputEvent>{uiCommand(10)});
+  EXPECT_TRUE(ui.window.followPlayer.load());
+  EXPECT_TRUE(drawnWith(bar, *ui.shown(kFollow), brightCol));
+}
+
+TEST(UiToolbar, TextColourFollowsTheButtonBrightness) {
+  for (float accent : {0.9f, 0.1f}) {
+    MapUiHarness ui;
+    ImGui::GetStyle().Colors[ImGuiCol_TitleBgActive] = ImVec4(accent, accent, accent, 1);
+    ui.inGame = true;
+    ui.frame(2);
+    const ImU32 text = ImGui::ColorConvertFloat4ToU32(
+        accent > 0.45f ? ImVec4(0.1f, 0.1f, 0.1f, 1) : ImVec4(0.95f, 0.95f, 0.95f, 1));
+    EXPECT_TRUE(drawnWith(ui.imguiWindow("##toolbar"), *ui.shown(kPopout), text)) << accent;
+  }
+}
+
+TEST(UiToolbar, StatusTextIsCopiedWithinItsBuffer) {
+  MapUiHarness ui;
+  std::memset(ui.window.statusText, 'x', sizeof(ui.window.statusText));  // no terminator at all
+  ui.frame(2);
+  EXPECT_TRUE(ui.shown(kSettings));
+  ImGuiWindow* bar = ui.imguiWindow("##toolbar");
+  const float textWidth = bar->DC.CursorMaxPos.x - bar->Pos.x;
+  EXPECT_GE(textWidth, ImGui::CalcTextSize(std::string(255, 'x').c_str()).x)
+      << "long text is not cut; the buttons are drawn over it";
+}
+
+TEST(UiToolbar, SettingsButtonOpensThePopup) {
+  MapUiHarness ui;
+  ui.frame(2);
+  EXPECT_FALSE(ui.shown("Center on player"));
+  ASSERT_TRUE(ui.clickItem(kSettings));
+  ui.frame();
+  EXPECT_TRUE(ui.shown("Center on player"));
+  EXPECT_TRUE(ui.drain().empty());
+}
+
+}  // namespace
