@@ -47,9 +47,21 @@ void TestWindow::destroy() {
   record.reset();
 }
 
+static std::wstring dosPath(const std::string& unixPath) {
+  std::wstring path = L"Z:";
+  for (char c : unixPath) path += (c == '/') ? L'\\' : wchar_t(c);
+  return path;
+}
+
+// Wine may report a Unix child as ended before it is: the command leaves its
+// exit code in a marker file, which is waited for instead.
 int runUnix(const std::string& command, DWORD timeoutMs) {
+  static int serial = 0;
+  const std::string marker =
+      "/tmp/vn_render_done_" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(++serial);
+  const std::string full = command + "; echo $? > " + marker + ".tmp; mv " + marker + ".tmp " + marker;
   std::wstring cmd = L"Z:\\bin\\sh -c \"";
-  for (char c : command) cmd += (c == '"') ? std::wstring(L"\\\"") : std::wstring(1, wchar_t(c));
+  for (char c : full) cmd += (c == '"') ? std::wstring(L"\\\"") : std::wstring(1, wchar_t(c));
   cmd += L"\"";
   STARTUPINFOW si = {};
   si.cb = sizeof(si);
@@ -58,11 +70,21 @@ int runUnix(const std::string& command, DWORD timeoutMs) {
   line.push_back(0);
   if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
     return -1;
-  DWORD code = DWORD(-1);
-  if (WaitForSingleObject(pi.hProcess, timeoutMs) == WAIT_OBJECT_0) GetExitCodeProcess(pi.hProcess, &code);
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
-  return int(code);
+  const std::wstring markerPath = dosPath(marker);
+  const ULONGLONG start = GetTickCount64();
+  while (GetFileAttributesW(markerPath.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    if (GetTickCount64() - start > timeoutMs) return -1;
+    Sleep(10);
+  }
+  int code = -1;
+  if (FILE* f = _wfopen(markerPath.c_str(), L"r")) {
+    if (fscanf(f, "%d", &code) != 1) code = -1;
+    fclose(f);
+  }
+  DeleteFileW(markerPath.c_str());
+  return code;
 }
 
 std::string scratchDir() {
@@ -75,9 +97,7 @@ std::string scratchDir() {
 }
 
 static std::string readUnixFile(const std::string& unixPath) {
-  std::string dosPath = "Z:" + unixPath;
-  for (char& c : dosPath) if (c == '/') c = '\\';
-  std::ifstream in(dosPath, std::ios::binary);
+  std::ifstream in(dosPath(unixPath).c_str(), std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
@@ -110,11 +130,17 @@ std::vector<uint32_t> captureXWindow(const std::string& id, int width, int heigh
   std::vector<uint32_t> pixels;
   if (runUnix("import -window " + id + " -depth 8 rgb:" + out) != 0) return pixels;
   const std::string bytes = readUnixFile(out);
-  if (bytes.size() != size_t(width) * height * 3) return pixels;
-  pixels.resize(size_t(width) * height);
-  for (size_t i = 0; i < pixels.size(); ++i) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + i * 3);
-    pixels[i] = rgba(p[0], p[1], p[2]);
-  }
+  // The offscreen window's parent sits at -1,-1: import gets only the part on
+  // the root, without the top row and left column.
+  int shift = 0;
+  if (bytes.size() == size_t(width - 1) * (height - 1) * 3) shift = 1;
+  else if (bytes.size() != size_t(width) * height * 3) return pixels;
+  const int w = width - shift, h = height - shift;
+  pixels.assign(size_t(width) * height, 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + (size_t(y) * w + x) * 3);
+      pixels[size_t(y + shift) * width + x + shift] = rgba(p[0], p[1], p[2]);
+    }
   return pixels;
 }

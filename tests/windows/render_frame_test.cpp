@@ -114,26 +114,42 @@ TEST_F(WindowFrameTest, FirstFrameTakesTheDeviceFromTheTexture) {
 }
 
 // What the window presented, as Wine rendered it into its offscreen X window.
+struct Probe {
+  float fx, fy;  // fraction of the window where the blit lands on a texel centre
+  int tx, ty;    // that texel
+};
 struct PresentCase {
   const char* name;
   DXGI_FORMAT format;
   float u0, v0, u1, v1;
-  // texels expected at the centres of the window's four quadrants: TL, TR, BL, BR
-  int texel[4][2];
+  std::vector<Probe> probes;
   bool srgb;
 };
 
-TEST_F(WindowFrameTest, PresentedPixelsShowTheTextureSubRectangle) {
-  const PresentCase cases[] = {
-      {"whole texture", DXGI_FORMAT_R8G8B8A8_UNORM, 0, 0, 1, 1, {{0, 0}, {2, 0}, {0, 2}, {2, 2}}, false},
-      {"flipped", DXGI_FORMAT_R8G8B8A8_UNORM, 0, 1, 1, 0, {{0, 3}, {2, 3}, {0, 1}, {2, 1}}, false},
-      {"sub-rectangle", DXGI_FORMAT_R8G8B8A8_UNORM, 0.5f, 0.5f, 1, 1, {{2, 2}, {3, 2}, {2, 3}, {3, 3}}, false},
-      {"typeless", DXGI_FORMAT_R8G8B8A8_TYPELESS, 0.5f, 0.5f, 1, 1, {{2, 2}, {3, 2}, {2, 3}, {3, 3}}, false},
-      {"srgb keeps srgb", DXGI_FORMAT_R8G8B8A8_UNORM_SRGB, 0.5f, 0.5f, 1, 1, {{2, 2}, {3, 2}, {2, 3}, {3, 3}}, true},
+uint32_t srgbToLinear(uint32_t c) {
+  auto lin = [](uint32_t v) {
+    const double s = v / 255.0;
+    const double l = s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    return uint32_t(std::lround(l * 255.0));
   };
-  // the UI would draw over the picture; this test looks at the blit alone
-  releaseDeviceResources();
-  initDeviceResources(engine.device);
+  return rgba(lin(c & 0xFF), lin((c >> 8) & 0xFF), lin((c >> 16) & 0xFF));
+}
+
+TEST_F(WindowFrameTest, PresentedPixelsShowTheTextureSubRectangle) {
+  const std::vector<Probe> quarter = {{0.25f, 0.25f, 2, 2}, {0.75f, 0.25f, 3, 2},
+                                      {0.25f, 0.75f, 2, 3}, {0.75f, 0.75f, 3, 3}};
+  const PresentCase cases[] = {
+      {"whole texture", DXGI_FORMAT_R8G8B8A8_UNORM, 0, 0, 1, 1,
+       {{0.125f, 0.125f, 0, 0}, {0.625f, 0.375f, 2, 1}, {0.875f, 0.875f, 3, 3}}, false},
+      {"sub-rectangle", DXGI_FORMAT_R8G8B8A8_UNORM, 0.5f, 0.5f, 1, 1, quarter, false},
+      {"flipped", DXGI_FORMAT_R8G8B8A8_UNORM, 0, 1, 1, 0,
+       {{0.125f, 0.125f, 0, 3}, {0.625f, 0.375f, 2, 2}, {0.875f, 0.875f, 3, 0}}, false},
+      {"typeless", DXGI_FORMAT_R8G8B8A8_TYPELESS, 0.5f, 0.5f, 1, 1, quarter, false},
+      {"srgb keeps srgb", DXGI_FORMAT_R8G8B8A8_UNORM_SRGB, 0.5f, 0.5f, 1, 1, quarter, true},
+  };
+  // Each case differs from the one before, so a frame that presents nothing
+  // (the old picture stays) fails. The UI would draw over the picture; this
+  // test looks at the blit alone.
   shutdownUi();
   constexpr int W = 172, H = 96;
   window.create(W, H);
@@ -149,19 +165,13 @@ TEST_F(WindowFrameTest, PresentedPixelsShowTheTextureSubRectangle) {
     ASSERT_FALSE(xid.empty()) << "no offscreen X window of " << W << "x" << H;
     const std::vector<uint32_t> shot = captureXWindow(xid, W, H);
     ASSERT_EQ(shot.size(), size_t(W * H));
-    const int px[4][2] = {{W / 4, H / 4}, {3 * W / 4, H / 4}, {W / 4, 3 * H / 4}, {3 * W / 4, 3 * H / 4}};
-    for (int q = 0; q < 4; ++q) {
-      uint32_t want = grid[c.texel[q][1] * 4 + c.texel[q][0]];
-      if (c.srgb) {  // sampled through an sRGB view: decoded to linear
-        auto lin = [](uint32_t v) {
-          const double s = v / 255.0;
-          const double l = s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-          return uint32_t(std::lround(l * 255.0));
-        };
-        want = rgba(lin(want & 0xFF), lin((want >> 8) & 0xFF), lin((want >> 16) & 0xFF));
-      }
-      const uint32_t got = shot[px[q][1] * W + px[q][0]];
-      EXPECT_TRUE(closeTo(got, want)) << "quadrant " << q << std::hex << ": got " << got << " want " << want;
+    for (const Probe& p : c.probes) {
+      uint32_t want = grid[p.ty * 4 + p.tx];
+      if (c.srgb) want = srgbToLinear(want);  // sampled through an sRGB view
+      const int x = int(std::lround(p.fx * W - 0.5f)), y = int(std::lround(p.fy * H - 0.5f));
+      const uint32_t got = shot[size_t(y) * W + x];
+      EXPECT_TRUE(closeTo(got, want)) << "texel " << p.tx << "," << p.ty << std::hex << ": got "
+                                      << got << " want " << want;
     }
     window.record->frameTexture = nullptr;
     t->Release();
