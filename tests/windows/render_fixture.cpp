@@ -21,7 +21,7 @@ void TestWindow::create(int width, int height, WNDPROC topProc) {
   RegisterClassW(&cc);
   RECT r = {0, 0, width, height};
   AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
-  top = CreateWindowW(topClass, L"render test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40,
+  top = CreateWindowW(topClass, L"render test", WS_OVERLAPPEDWINDOW, 40, 40,
                       r.right - r.left, r.bottom - r.top, nullptr, nullptr, instance, nullptr);
   content = CreateWindowW(L"RenderTestContent", L"", WS_CHILD | WS_VISIBLE, 0, 0, width, height,
                           top, nullptr, instance, nullptr);
