@@ -179,6 +179,43 @@ bool engineRenderEvent(StandInEngine& e, int eventId, DWORD timeoutMs) {
   return engineOnRenderThread(e, [fn, eventId] { fn(eventId); }, timeoutMs);
 }
 
+int hostCreateWindow(StandInEngine& e, const wchar_t* title, int width, int height) {
+  auto fn = engineExport<int (*)(const wchar_t*, int, int)>(e, "KXPOPOUT_CreateWindow");
+  return fn ? fn(title, width, height) : 0;
+}
+
+void hostDestroyWindow(StandInEngine& e, int id) {
+  if (auto fn = engineExport<void (*)(int)>(e, "KXPOPOUT_DestroyWindow")) fn(id);
+}
+
+void hostSetFrameTexture(StandInEngine& e, int id, ID3D11Texture2D* texture, float u0, float v0,
+                         float u1, float v1) {
+  using Fn = void (*)(int, void*, float, float, float, float);
+  if (auto fn = engineExport<Fn>(e, "KXPOPOUT_SetFrameTexture")) fn(id, texture, u0, v0, u1, v1);
+}
+
+void hostSetStatusText(StandInEngine& e, int id, const wchar_t* text) {
+  if (auto fn = engineExport<void (*)(int, const wchar_t*)>(e, "KXPOPOUT_SetStatusText")) fn(id, text);
+}
+
+void hostSetLocoList(StandInEngine& e, int id, const wchar_t* list) {
+  if (auto fn = engineExport<void (*)(int, const wchar_t*)>(e, "KXPOPOUT_SetLocoList")) fn(id, list);
+}
+
+void hostSetLocationList(StandInEngine& e, int id, const wchar_t* list) {
+  if (auto fn = engineExport<void (*)(int, const wchar_t*)>(e, "KXPOPOUT_SetLocationList"))
+    fn(id, list);
+}
+
+std::vector<InputEvent> hostPollEvents(StandInEngine& e, int id) {
+  std::vector<InputEvent> events;
+  auto fn = engineExport<int (*)(int, InputEvent*, int)>(e, "KXPOPOUT_PollInputEvents");
+  if (!fn) return events;
+  InputEvent batch[64];
+  for (int n; (n = fn(id, batch, 64)) > 0;) events.insert(events.end(), batch, batch + n);
+  return events;
+}
+
 ID3D11Texture2D* engineMakeTexture(StandInEngine& e, UINT width, UINT height, DXGI_FORMAT format,
                                    const std::vector<uint32_t>& pixels) {
   D3D11_TEXTURE2D_DESC desc = {};

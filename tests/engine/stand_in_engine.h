@@ -76,6 +76,18 @@ F engineExport(const StandInEngine& e, const char* name) {
   return e.dll ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(e.dll, name))) : nullptr;
 }
 
+// The host's side, through the DLL's exports; each does nothing (or returns
+// 0) when the export is missing.
+int hostCreateWindow(StandInEngine& e, const wchar_t* title, int width, int height);
+void hostDestroyWindow(StandInEngine& e, int id);
+void hostSetFrameTexture(StandInEngine& e, int id, ID3D11Texture2D* texture, float u0, float v0,
+                         float u1, float v1);
+void hostSetStatusText(StandInEngine& e, int id, const wchar_t* text);
+// Lists are entries separated by '\n'.
+void hostSetLocoList(StandInEngine& e, int id, const wchar_t* list);
+void hostSetLocationList(StandInEngine& e, int id, const wchar_t* list);
+std::vector<InputEvent> hostPollEvents(StandInEngine& e, int id);
+
 // A texture filled with RGBA8 pixels (row-major, 0xAABBGGRR), bindable as a
 // shader resource and render target.
 ID3D11Texture2D* engineMakeTexture(StandInEngine& e, UINT width, UINT height, DXGI_FORMAT format,

@@ -43,17 +43,12 @@ TEST_F(EngineDllTest, DeviceFromLoadAndEventsThenFreeLibraryAfterFrames) {
   for (int id : {0, 4242, int(KXP_OVERLAY_EVENT_ID)}) ASSERT_TRUE(engineRenderEvent(engine, id));
 
   // With the window exports present, draw real window frames before unloading.
-  auto create = engineExport<int (*)(const wchar_t*, int, int)>(engine, "KXPOPOUT_CreateWindow");
-  auto destroy = engineExport<void (*)(int)>(engine, "KXPOPOUT_DestroyWindow");
-  auto setTexture = engineExport<void (*)(int, void*, float, float, float, float)>(
-      engine, "KXPOPOUT_SetFrameTexture");
   ID3D11Texture2D* t = engineMakeTexture(engine, 2, 2, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 2, 3, 4});
-  if (create && destroy && setTexture) {
-    const int id = create(L"render test", 160, 120);
-    ASSERT_NE(id, 0);
-    setTexture(id, t, 0, 0, 1, 1);
+  if (const int id = hostCreateWindow(engine, L"render test", 160, 120)) {
+    hostSetFrameTexture(engine, id, t, 0, 0, 1, 1);
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(engineRenderEvent(engine, id));
-    destroy(id);
+    hostPollEvents(engine, id);
+    hostDestroyWindow(engine, id);
   }
   t->Release();  // resources hold their device too
 
