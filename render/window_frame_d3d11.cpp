@@ -1,5 +1,151 @@
-// Placeholder: the window frame is built in its own change.
-#include "render/window_frame.h"
+// A pop-out window's frame on the engine's render thread (blit of the host's
+// texture, the UI frame, Present) and the release of its swap chain on the
+// window thread. targetsMutex keeps the two apart.
+#include <windows.h>
 
-void renderWindowFrame(PopoutWindow&) {}
-void releaseWindowTargets(PopoutWindow&) {}
+#include <mutex>
+
+#include "core/atomic_store.h"
+#include "imgui.h"
+#include "imgui_impl_dx11.h"
+#include "labels/track_label_draw.h"
+#include "render/device_resources.h"
+#include "render/state_backup.h"
+#include "render/swap_chain.h"
+#include "render/typed_view_format.h"
+#include "render/ui_context.h"
+#include "render/window_frame.h"
+#include "render/window_input.h"
+#include "theme/theme.h"
+#include "ui/map_ui.h"
+
+namespace {
+
+// The window thread holds the lock only to release two objects; a frame that
+// cannot get it in this time is skipped, not waited for without end.
+bool lockTargetsFromRenderThread(PopoutWindow& window) {
+  constexpr ULONGLONG kBoundMs = 250;
+  const ULONGLONG start = GetTickCount64();
+  while (!window.targetsMutex.try_lock()) {
+    if (GetTickCount64() - start >= kBoundMs) return false;
+    Sleep(1);
+  }
+  return true;
+}
+
+// Binds the engine's state again on every way out of the frame.
+struct RestoreOnExit {
+  DeviceStateBackup& backup;
+  ID3D11DeviceContext* context;
+  ~RestoreOnExit() { restore(backup, context); }
+};
+
+void blit(PopoutWindow& window, BlitPipeline& p, ID3D11ShaderResourceView* view, float w, float h) {
+  ID3D11DeviceContext* c = p.context;
+  D3D11_VIEWPORT viewport = {0.0f, 0.0f, w, h, 0.0f, 1.0f};
+  if (p.uvRectBuffer) {
+    D3D11_MAPPED_SUBRESOURCE mapped = {};
+    if (SUCCEEDED(c->Map(p.uvRectBuffer.get(), 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped))) {
+      float* uv = static_cast<float*>(mapped.pData);
+      uv[0] = window.frameU0.load();
+      uv[1] = window.frameV0.load();
+      uv[2] = window.frameU1.load();
+      uv[3] = window.frameV1.load();
+      c->Unmap(p.uvRectBuffer.get(), 0);
+    }
+  }
+  c->OMSetRenderTargets(1, &window.renderTargetView, nullptr);
+  c->RSSetViewports(1, &viewport);
+  c->VSSetShader(p.blitVertexShader.get(), nullptr, 0);
+  ID3D11Buffer* constants = p.uvRectBuffer.get();
+  c->VSSetConstantBuffers(0, 1, &constants);
+  c->PSSetShader(p.blitPixelShader.get(), nullptr, 0);
+  c->IASetInputLayout(nullptr);
+  c->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+  c->PSSetShaderResources(0, 1, &view);
+  ID3D11SamplerState* sampler = p.linearClampSampler.get();
+  c->PSSetSamplers(0, 1, &sampler);
+  const float blendFactor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  c->OMSetBlendState(p.opaqueBlendState.get(), blendFactor, 0xFFFFFFFFu);
+  c->RSSetState(p.noCullRasterizerState.get());
+  c->OMSetDepthStencilState(p.noDepthStencilState.get(), 0);
+  c->Draw(3, 0);
+}
+
+void uiFrame(PopoutWindow& window, float w, float h) {
+  const ThemePalette palette = FetchTheme();
+  feedWindowInput(window, w, h);
+  ImGui_ImplDX11_NewFrame();
+  ImGui::NewFrame();
+  drawMapUi(window, ImVec2(0.0f, 0.0f), w, h, false, false, palette, 1.0f);
+  DrawTrackLabels(window, ImGui::GetForegroundDrawList(), ImVec2(0.0f, 0.0f), ImVec2(w, h));
+  ImGui::Render();
+  ImGui_ImplDX11_RenderDrawData(ImGui::GetDrawData());
+  atomicStore(window.uiWantsMouse, ImGui::GetIO().WantCaptureMouse);
+}
+
+// Steps that need the swap chain; targetsMutex is held throughout.
+void drawLocked(PopoutWindow& window, BlitPipeline& p, ID3D11Texture2D* texture) {
+  if (!ensureSwapChain(window)) return;
+  D3D11_TEXTURE2D_DESC textureDesc = {};
+  texture->GetDesc(&textureDesc);
+  D3D11_SHADER_RESOURCE_VIEW_DESC viewDesc = {};
+  viewDesc.Format = typedViewFormat(textureDesc.Format);
+  viewDesc.ViewDimension = D3D11_SRV_DIMENSION_TEXTURE2D;
+  viewDesc.Texture2D.MostDetailedMip = 0;
+  viewDesc.Texture2D.MipLevels = 1;
+  ComHolder<ID3D11ShaderResourceView> view;
+  if (FAILED(p.device.load()->CreateShaderResourceView(texture, &viewDesc, view.put())) || !view)
+    return;
+
+  DeviceStateBackup backup;
+  capture(backup, p.context);
+  RestoreOnExit restoreOnExit{backup, p.context};
+  const float w = static_cast<float>(window.clientWidth.load());
+  const float h = static_cast<float>(window.clientHeight.load());
+  // minimised since the swap chain check: nothing sensible to draw
+  if (w <= 0.0f || h <= 0.0f) return;
+  blit(window, p, view.get(), w, h);
+  if (uiReady.load()) uiFrame(window, w, h);
+  window.swapChain->Present(0, 0);
+}
+
+}  // namespace
+
+void feedWindowInput(PopoutWindow& window, float w, float h) {
+  ImGuiIO& io = ImGui::GetIO();
+  io.DisplaySize = ImVec2(w, h);
+  io.MousePos = ImVec2(window.mouseX.load(), window.mouseY.load());
+  io.MouseDown[0] = window.leftButtonDown.load();
+  io.MouseDown[1] = window.rightButtonDown.load();
+  io.MouseWheel = static_cast<float>(window.wheelDelta.exchange(0)) / 120.0f;
+}
+
+void renderWindowFrame(PopoutWindow& window) {
+  if (window.inSizeMove.load()) return;
+  auto* texture = static_cast<ID3D11Texture2D*>(window.frameTexture.load());
+  if (!texture) return;
+  BlitPipeline& p = blitPipeline();
+  if (!p.device.load()) {
+    ID3D11Device* textureDevice = nullptr;
+    texture->GetDevice(&textureDevice);
+    if (!textureDevice) return;
+    initDeviceResources(textureDevice);
+    textureDevice->Release();
+    if (!p.device.load()) return;
+  }
+  if (!p.context) return;
+  if (!lockTargetsFromRenderThread(window)) return;
+  std::lock_guard<std::mutex> targets(window.targetsMutex, std::adopt_lock);
+  drawLocked(window, p, texture);
+}
+
+void releaseWindowTargets(PopoutWindow& window) {
+  // Give up rather than release objects a frame may still be using.
+  if (!lockTargetsFromWindowThread(window)) return;
+  std::lock_guard<std::mutex> targets(window.targetsMutex, std::adopt_lock);
+  if (window.renderTargetView) window.renderTargetView->Release();
+  window.renderTargetView = nullptr;
+  if (window.swapChain) window.swapChain->Release();
+  window.swapChain = nullptr;
+}

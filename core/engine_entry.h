@@ -1,0 +1,8 @@
+// The engine's ways into the library: plug-in load and unload, device events
+// and the render-event function (engine threads; the last on its render thread).
+#pragma once
+#include "core/unity_interfaces.h"
+#include "vantor_native.h"
+
+extern "C" void RenderEventFunc(int eventId);
+void OnGraphicsDeviceEvent(UnityGfxDeviceEventType eventType);

@@ -1,0 +1,81 @@
+// Engine entry points, device events and render-event dispatch; the DLL entry
+// point. Load/unload and device events run on engine threads of the engine's
+// choosing, RenderEventFunc on its render thread.
+#include <windows.h>
+
+#include <atomic>
+
+#include "core/engine_entry.h"
+#include "core/guard.h"
+#include "core/window_registry.h"
+#include "overlay/overlay_frame.h"
+#include "render/device_resources.h"
+#include "render/window_frame.h"
+
+namespace {
+
+std::atomic<IUnityInterfaces*> unityInterfaces{nullptr};
+std::atomic<IUnityGraphics*> unityGraphics{nullptr};
+
+void initFromEngineDevice() {
+  IUnityInterfaces* interfaces = unityInterfaces.load();
+  if (!interfaces || !interfaces->GetInterface) return;
+  auto* d3d11 = static_cast<IUnityGraphicsD3D11*>(interfaces->GetInterface(kUnityGraphicsD3D11Guid));
+  if (!d3d11 || !d3d11->GetDevice) return;
+  initDeviceResources(d3d11->GetDevice());
+}
+
+}  // namespace
+
+void OnGraphicsDeviceEvent(UnityGfxDeviceEventType eventType) {
+  guarded([&] {
+    if (eventType == kUnityGfxDeviceEventInitialize) initFromEngineDevice();
+    else if (eventType == kUnityGfxDeviceEventShutdown) releaseDeviceResources();
+  });
+}
+
+extern "C" void UnityPluginLoad(IUnityInterfaces* interfaces) {
+  guarded([&] {
+    unityInterfaces.exchange(interfaces);
+    if (!interfaces || !interfaces->GetInterface) return;
+    auto* graphics = static_cast<IUnityGraphics*>(interfaces->GetInterface(kUnityGraphicsGuid));
+    unityGraphics.exchange(graphics);
+    if (graphics && graphics->RegisterDeviceEventCallback)
+      graphics->RegisterDeviceEventCallback(OnGraphicsDeviceEvent);
+    initFromEngineDevice();
+  });
+}
+
+extern "C" void UnityPluginUnload() {
+  guarded([] {
+    IUnityGraphics* graphics = unityGraphics.load();
+    if (graphics && graphics->UnregisterDeviceEventCallback)
+      graphics->UnregisterDeviceEventCallback(OnGraphicsDeviceEvent);
+  });
+}
+
+extern "C" void RenderEventFunc(int eventId) {
+  guarded([&] {
+    if (eventId == OverlayEventId) {
+      renderOverlayFrame();
+      return;
+    }
+    // The reference keeps the record alive for the whole frame, even if the
+    // host destroys the window meanwhile.
+    WindowRef window = registryFind(eventId);
+    if (window) renderWindowFrame(*window);
+  });
+}
+
+extern "C" KXP_RenderEventFunc KXPOPOUT_GetRenderEventFunc() { return RenderEventFunc; }
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
+  if (reason == DLL_PROCESS_ATTACH) {
+    DisableThreadLibraryCalls(instance);
+  } else if (reason == DLL_PROCESS_DETACH && reserved == nullptr) {
+    // Only on FreeLibrary: at process exit (reserved non-null) other DLLs
+    // may already be gone, so the system is left to reclaim everything.
+    guarded([] { releaseAtUnload(); });
+  }
+  return TRUE;
+}

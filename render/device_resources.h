@@ -1,0 +1,39 @@
+// The process-wide Direct3D 11 objects drawn with on the engine's device
+// (BlitPipeline), their creation and release. Set up on the engine's load or
+// device-event thread or on the render thread; used only on the render thread.
+#pragma once
+#include <d3d11.h>
+
+#include <atomic>
+
+#include "render/com_holder.h"
+
+struct BlitPipeline {
+  std::atomic<ID3D11Device*> device{nullptr};  // borrowed from the engine, never released
+  ID3D11DeviceContext* context = nullptr;       // one reference from GetImmediateContext
+  ComHolder<ID3D11VertexShader> blitVertexShader;
+  ComHolder<ID3D11PixelShader> blitPixelShader;
+  ComHolder<ID3D11Buffer> uvRectBuffer;  // float4 u0, v0, u1, v1
+  ComHolder<ID3D11SamplerState> linearClampSampler;
+  ComHolder<ID3D11BlendState> opaqueBlendState;
+  ComHolder<ID3D11RasterizerState> noCullRasterizerState;
+  ComHolder<ID3D11DepthStencilState> noDepthStencilState;
+  // The overlay frame's map view (kept from one overlay frame to the next);
+  // not released by releaseDeviceResources, only by releaseAtUnload.
+  ComHolder<ID3D11ShaderResourceView> overlayMapTextureView;
+};
+
+// The one pipeline. Heap-allocated and never destroyed: at process exit the
+// system reclaims it, and no Release may run into a D3D DLL already gone.
+BlitPipeline& blitPipeline();
+
+// HLSL sources of the blit; tests may point these at other text.
+extern const char* blitVertexShaderSource;
+extern const char* blitPixelShaderSource;
+
+// Creates the blit objects for the device, then the UI context. Null: nothing.
+void initDeviceResources(ID3D11Device* device);
+// Tears the UI down and releases the blit objects; device becomes null.
+void releaseDeviceResources();
+// A real unload of the library (FreeLibrary): everything, the overlay view too.
+void releaseAtUnload();

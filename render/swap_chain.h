@@ -1,0 +1,14 @@
+// A pop-out window's swap chain on its content window: created and replaced
+// by the render thread (under the window's targetsMutex), released on the
+// window thread when the window is destroyed.
+#pragma once
+#include "core/popout_window.h"
+
+// Render thread, targetsMutex held: true when the window has a swap chain of
+// its current client size and a view of its back buffer.
+bool ensureSwapChain(PopoutWindow& window);
+
+// Window thread: takes targetsMutex within a bounded wait while still
+// answering messages sent to this thread (DXGI may send some to the window
+// while a frame holds the lock). False if the wait ran out.
+bool lockTargetsFromWindowThread(PopoutWindow& window);

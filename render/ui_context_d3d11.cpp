@@ -1,0 +1,99 @@
+// The shared UI context: input settings, style, theme, fonts and the UI
+// renderer on the engine's device. Set up on the thread that creates the
+// device resources; afterwards used only by the render thread.
+#include <windows.h>
+
+#include <cstring>
+
+#include "imgui.h"
+#include "imgui_impl_dx11.h"
+#include "render/ui_context.h"
+#include "theme/theme.h"
+
+std::atomic<bool> uiReady{false};
+
+namespace {
+
+constexpr float kBaseFontPx = 13.0f;
+constexpr float kSymbolFontPx = 14.0f;
+constexpr int kPathBytes = 260;
+
+// The loader treats a missing file as a programming error (an assertion); a
+// missing font is normal here, so look before loading.
+bool fileExists(const char* path) {
+  const DWORD attributes = GetFileAttributesA(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+ImFont* addFontIfPresent(const char* path, float px, const ImFontConfig* config = nullptr,
+                         const ImWchar* ranges = nullptr) {
+  if (!path[0] || !fileExists(path)) return nullptr;
+  return ImGui::GetIO().Fonts->AddFontFromFileTTF(path, px, config, ranges);
+}
+
+// "ProggyClean.ttf" in the directory of the library file, or "" if unknown.
+void proggyCleanPath(char (&path)[kPathBytes]) {
+  memset(path, 0, sizeof(path));
+  HMODULE module = GetModuleHandleA("VantorNative.dll");
+  if (!module) return;
+  if (GetModuleFileNameA(module, path, kPathBytes) == 0) {
+    path[0] = '\0';
+    return;
+  }
+  char* slash = strrchr(path, '\\');
+  if (!slash) {
+    path[0] = '\0';
+    return;
+  }
+  slash[1] = '\0';
+  if (strcat_s(path, kPathBytes, "ProggyClean.ttf") != 0) path[0] = '\0';
+}
+
+void addFonts() {
+  char proggy[kPathBytes];
+  proggyCleanPath(proggy);
+  ImFont* base = addFontIfPresent(proggy, kBaseFontPx);
+  if (!base) base = addFontIfPresent("C:\\Windows\\Fonts\\consola.ttf", kBaseFontPx);
+  if (!base) base = addFontIfPresent("C:\\Windows\\Fonts\\lucon.ttf", kBaseFontPx);
+  // Merging needs a font to merge into: without any base file the built-in
+  // font comes first, as the atlas would have added it anyway.
+  if (!base) ImGui::GetIO().Fonts->AddFontDefault();
+
+  static const ImWchar symbolRanges[] = {0x2699, 0x2699, 0x25CE, 0x25CE, 0};
+  ImFontConfig symbols;
+  symbols.MergeMode = true;
+  symbols.GlyphMinAdvanceX = 13.0f;
+  addFontIfPresent("C:\\Windows\\Fonts\\seguisym.ttf", kSymbolFontPx, &symbols, symbolRanges);
+  ImGui::GetIO().Fonts->Build();
+}
+
+}  // namespace
+
+void initUi(ID3D11Device* device, ID3D11DeviceContext* context) {
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+  io.IniFilename = nullptr;
+
+  ImGui::StyleColorsDark();
+  ImGuiStyle& style = ImGui::GetStyle();
+  style.WindowRounding = 0.0f;
+  style.WindowBorderSize = 0.0f;
+  style.WindowMinSize = ImVec2(4.0f, 4.0f);
+  style.FrameRounding = 3.0f;
+  style.ScrollbarRounding = 3.0f;
+  style.GrabRounding = 3.0f;
+  InitTheme();
+
+  addFonts();
+  ImGui_ImplDX11_Init(device, context);
+  uiReady.exchange(true);
+}
+
+void shutdownUi() {
+  if (!uiReady.load()) return;
+  ImGui_ImplDX11_Shutdown();
+  ImGui::DestroyContext();
+  uiReady.exchange(false);
+}

@@ -1,0 +1,6 @@
+// Feeds one window's size and mouse state into the shared UI context before
+// its UI frame. Render thread.
+#pragma once
+#include "core/popout_window.h"
+
+void feedWindowInput(PopoutWindow& window, float width, float height);

@@ -1,0 +1,89 @@
+// The engine entry through the built DLL, as the engine loads it: the device
+// it takes (seen in the device's reference count), device and render events,
+// FreeLibrary, and a process that exits with the plug-in still loaded.
+#include "windows/render_fixture.h"
+
+namespace {
+
+class EngineDllTest : public RenderTest {
+ protected:
+  void SetUp() override {
+    RenderTest::SetUp();
+    engine.renderEventFunc = nullptr;
+  }
+  void TearDown() override {
+    if (engine.dll) {
+      enginePluginUnload(engine);
+      engineFreeDll(engine);
+    }
+    engine.offerGraphics = engine.offerD3D11 = true;
+    RenderTest::TearDown();
+  }
+};
+
+TEST_F(EngineDllTest, DeviceFromLoadAndEventsThenFreeLibraryAfterFrames) {
+  const ULONG bare = engineRefCount(engine.device);
+  ASSERT_TRUE(engineLoadDll(engine, engineProgramDir() + L"VantorNative.dll"));
+  enginePluginLoad(engine);
+  ASSERT_NE(engine.renderEventFunc, nullptr);
+  EXPECT_EQ(engine.callbacks.size(), 1u);
+  EXPECT_EQ(engine.getDeviceCalls > 0, true);
+  const ULONG loaded = engineRefCount(engine.device);
+  EXPECT_GT(loaded, bare);  // context and UI renderer hold the device
+
+  for (int ignored : {2, 3}) engineDeviceEvent(engine, ignored);
+  EXPECT_EQ(engineRefCount(engine.device), loaded);
+  engineDeviceEvent(engine, 1);
+  EXPECT_EQ(engineRefCount(engine.device), bare);
+  engineDeviceEvent(engine, 1);
+  EXPECT_EQ(engineRefCount(engine.device), bare);
+  engineDeviceEvent(engine, 0);
+  EXPECT_EQ(engineRefCount(engine.device), loaded);
+
+  for (int id : {0, 4242, int(KXP_OVERLAY_EVENT_ID)}) ASSERT_TRUE(engineRenderEvent(engine, id));
+
+  // With the window exports present, draw real window frames before unloading.
+  ID3D11Texture2D* t = engineMakeTexture(engine, 2, 2, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 2, 3, 4});
+  if (const int id = hostCreateWindow(engine, L"render test", 160, 120)) {
+    hostSetFrameTexture(engine, id, t, 0, 0, 1, 1);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(engineRenderEvent(engine, id));
+    hostPollEvents(engine, id);
+    hostDestroyWindow(engine, id);
+  }
+  t->Release();  // resources hold their device too
+
+  enginePluginUnload(engine);
+  EXPECT_TRUE(engine.callbacks.empty());
+  EXPECT_TRUE(engineFreeDll(engine));
+  EXPECT_EQ(engineRefCount(engine.device), bare);  // a real unload lets go of everything
+}
+
+// The stand-in engine program, run as its own process.
+int runEngine(const std::wstring& args) {
+  std::wstring line = L"\"" + engineProgramDir() + L"stand_in_engine.exe\" " + args;
+  STARTUPINFOW si = {};
+  si.cb = sizeof(si);
+  PROCESS_INFORMATION pi = {};
+  std::vector<wchar_t> buf(line.begin(), line.end());
+  buf.push_back(0);
+  if (!CreateProcessW(nullptr, buf.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+    return -1;
+  DWORD code = DWORD(-2);
+  if (WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0) GetExitCodeProcess(pi.hProcess, &code);
+  else TerminateProcess(pi.hProcess, 3);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return int(code);
+}
+
+TEST(EngineProcess, LoadsRunsUnloadsAndExitsCleanly) {
+  struct Case {
+    const wchar_t* args;
+  } cases[] = {{L"check"}, {L"check --no-graphics"}, {L"check --no-d3d11"},
+               {L"check --no-graphics --no-d3d11"}, {L"exit-loaded"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(runEngine(c.args), 0) << "stand_in_engine " << std::string(c.args, c.args + wcslen(c.args));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,460 @@
+// A pop-out window's frame on the stand-in engine's render thread: when it
+// draws, its swap chain's size, the pixels it presents, the engine state it
+// leaves behind, and its exclusion with the release on the window thread.
+#include <d3dcompiler.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+#include "imgui.h"
+#include "render/state_backup.h"
+#include "render/window_frame.h"
+#include "render/window_input.h"
+#include "windows/render_fixture.h"
+
+namespace {
+
+// 4x4 texels, each its own colour: texel (x, y) = (40 + 60x, 40 + 60y, 128).
+std::vector<uint32_t> gridPixels() {
+  std::vector<uint32_t> p(16);
+  for (uint32_t y = 0; y < 4; ++y)
+    for (uint32_t x = 0; x < 4; ++x) p[y * 4 + x] = rgba(40 + 60 * x, 40 + 60 * y, 128);
+  return p;
+}
+
+bool closeTo(uint32_t a, uint32_t b, int tolerance = 6) {
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int ca = int((a >> shift) & 0xFF), cb = int((b >> shift) & 0xFF);
+    if (std::abs(ca - cb) > tolerance) return false;
+  }
+  return true;
+}
+
+class WindowFrameTest : public RenderTest {
+ protected:
+  TestWindow window;
+  ID3D11Texture2D* texture = nullptr;
+
+  void SetUp() override {
+    RenderTest::SetUp();
+    initDeviceResources(engine.device);
+    texture = engineMakeTexture(engine, 4, 4, DXGI_FORMAT_R8G8B8A8_UNORM, gridPixels());
+    ASSERT_NE(texture, nullptr);
+  }
+  void TearDown() override {
+    window.destroy();
+    if (texture) texture->Release();
+    RenderTest::TearDown();
+  }
+  void setTexture(ID3D11Texture2D* t, float u0, float v0, float u1, float v1) {
+    window.record->frameU0 = u0;
+    window.record->frameV0 = v0;
+    window.record->frameU1 = u1;
+    window.record->frameV1 = v1;
+    window.record->frameTexture = t;
+  }
+  UINT swapChainWidth() {
+    DXGI_SWAP_CHAIN_DESC d = {};
+    if (!window.record->swapChain) return 0;
+    window.record->swapChain->GetDesc(&d);
+    return d.BufferDesc.Width;
+  }
+};
+
+TEST_F(WindowFrameTest, NothingIsDrawnWithoutATextureOrWhileSizing) {
+  window.create(160, 120);
+  frame(window);
+  EXPECT_EQ(window.record->swapChain, nullptr);
+  setTexture(texture, 0, 0, 1, 1);
+  window.record->inSizeMove = true;
+  frame(window);
+  EXPECT_EQ(window.record->swapChain, nullptr);
+  window.record->inSizeMove = false;
+  frame(window);
+  EXPECT_NE(window.record->swapChain, nullptr);
+  EXPECT_NE(window.record->renderTargetView, nullptr);
+}
+
+TEST_F(WindowFrameTest, SwapChainFollowsTheClientSizeAndSurvivesSizeZero) {
+  window.create(160, 120);
+  setTexture(texture, 0, 0, 1, 1);
+  frame(window);
+  ASSERT_EQ(swapChainWidth(), 160u);
+  IDXGISwapChain* first = window.record->swapChain;
+
+  window.record->clientWidth = 0;  // minimised
+  frame(window);
+  EXPECT_EQ(window.record->swapChain, first);
+  window.record->clientWidth = 160;
+  frame(window);
+  EXPECT_EQ(window.record->swapChain, first);
+
+  SetWindowPos(window.content, nullptr, 0, 0, 200, 120, SWP_NOZORDER | SWP_NOACTIVATE);
+  window.record->clientWidth = 200;
+  frame(window);
+  EXPECT_EQ(swapChainWidth(), 200u);
+  DXGI_SWAP_CHAIN_DESC d = {};
+  window.record->swapChain->GetDesc(&d);
+  EXPECT_EQ(d.BufferDesc.Height, 120u);
+  EXPECT_EQ(d.BufferCount, 2u);
+  EXPECT_EQ(d.SwapEffect, DXGI_SWAP_EFFECT_DISCARD);
+  EXPECT_EQ(d.OutputWindow, window.content);
+}
+
+TEST_F(WindowFrameTest, FirstFrameTakesTheDeviceFromTheTexture) {
+  releaseDeviceResources();
+  ASSERT_EQ(blitPipeline().device.load(), nullptr);
+  window.create(96, 64);
+  setTexture(texture, 0, 0, 1, 1);
+  frame(window);
+  EXPECT_EQ(blitPipeline().device.load(), engine.device);
+  EXPECT_TRUE(uiReady.load());
+  EXPECT_NE(window.record->swapChain, nullptr);
+}
+
+// What the window presented, as Wine rendered it into its offscreen X window.
+struct Probe {
+  float fx, fy;  // fraction of the window where the blit lands on a texel centre
+  int tx, ty;    // that texel
+};
+struct PresentCase {
+  const char* name;
+  DXGI_FORMAT format;
+  float u0, v0, u1, v1;
+  std::vector<Probe> probes;
+  bool srgb;
+};
+
+uint32_t srgbToLinear(uint32_t c) {
+  auto lin = [](uint32_t v) {
+    const double s = v / 255.0;
+    const double l = s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    return uint32_t(std::lround(l * 255.0));
+  };
+  return rgba(lin(c & 0xFF), lin((c >> 8) & 0xFF), lin((c >> 16) & 0xFF));
+}
+
+TEST_F(WindowFrameTest, PresentedPixelsShowTheTextureSubRectangle) {
+  const std::vector<Probe> quarter = {{0.25f, 0.25f, 2, 2}, {0.75f, 0.25f, 3, 2},
+                                      {0.25f, 0.75f, 2, 3}, {0.75f, 0.75f, 3, 3}};
+  const PresentCase cases[] = {
+      {"whole texture", DXGI_FORMAT_R8G8B8A8_UNORM, 0, 0, 1, 1,
+       {{0.125f, 0.125f, 0, 0}, {0.625f, 0.375f, 2, 1}, {0.875f, 0.875f, 3, 3}}, false},
+      {"sub-rectangle", DXGI_FORMAT_R8G8B8A8_UNORM, 0.5f, 0.5f, 1, 1, quarter, false},
+      {"flipped", DXGI_FORMAT_R8G8B8A8_UNORM, 0, 1, 1, 0,
+       {{0.125f, 0.125f, 0, 3}, {0.625f, 0.375f, 2, 2}, {0.875f, 0.875f, 3, 0}}, false},
+      {"typeless", DXGI_FORMAT_R8G8B8A8_TYPELESS, 0.5f, 0.5f, 1, 1, quarter, false},
+      {"srgb keeps srgb", DXGI_FORMAT_R8G8B8A8_UNORM_SRGB, 0.5f, 0.5f, 1, 1, quarter, true},
+  };
+  // Each case differs from the one before, so a frame that presents nothing
+  // (the old picture stays) fails. The UI would draw over the picture; this
+  // test looks at the blit alone.
+  shutdownUi();
+  constexpr int W = 172, H = 96;
+  window.create(W, H);
+  const std::vector<uint32_t> grid = gridPixels();
+  for (const PresentCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ID3D11Texture2D* t = engineMakeTexture(engine, 4, 4, c.format, grid);
+    ASSERT_NE(t, nullptr);
+    setTexture(t, c.u0, c.v0, c.u1, c.v1);
+    frame(window);
+    frame(window);
+    const std::string xid = offscreenXWindow(W, H);
+    ASSERT_FALSE(xid.empty()) << "no offscreen X window of " << W << "x" << H;
+    const std::vector<uint32_t> shot = captureXWindow(xid, W, H);
+    ASSERT_EQ(shot.size(), size_t(W * H));
+    for (const Probe& p : c.probes) {
+      uint32_t want = grid[p.ty * 4 + p.tx];
+      if (c.srgb) want = srgbToLinear(want);  // sampled through an sRGB view
+      const int x = int(std::lround(p.fx * W - 0.5f)), y = int(std::lround(p.fy * H - 0.5f));
+      const uint32_t got = shot[size_t(y) * W + x];
+      EXPECT_TRUE(closeTo(got, want)) << "texel " << p.tx << "," << p.ty << std::hex << ": got "
+                                      << got << " want " << want;
+    }
+    window.record->frameTexture = nullptr;
+    t->Release();
+  }
+}
+
+TEST_F(WindowFrameTest, WheelReachesTheUiOnceInNotches) {
+  window.create(64, 64);
+  ASSERT_TRUE(uiReady.load());
+  window.record->wheelDelta = 240;
+  feedWindowInput(*window.record, 64, 64);
+  EXPECT_EQ(ImGui::GetIO().MouseWheel, 2.0f);
+  EXPECT_EQ(window.record->wheelDelta.load(), 0);
+  feedWindowInput(*window.record, 64, 64);
+  EXPECT_EQ(ImGui::GetIO().MouseWheel, 0.0f);
+  // a whole frame consumes it as well
+  setTexture(texture, 0, 0, 1, 1);
+  window.record->wheelDelta = -120;
+  frame(window);
+  EXPECT_EQ(window.record->wheelDelta.load(), 0);
+}
+
+TEST_F(WindowFrameTest, WithoutUiThePictureIsStillPresentedAndUiWantsMouseKept) {
+  shutdownUi();
+  window.create(64, 64);
+  setTexture(texture, 0, 0, 1, 1);
+  window.record->uiWantsMouse = true;
+  frame(window);
+  EXPECT_NE(window.record->swapChain, nullptr);
+  EXPECT_TRUE(window.record->uiWantsMouse.load());
+}
+
+// ---------------------------------------------------------------------------
+// The engine's state around a frame.
+
+struct EngineState {
+  ID3D11Texture2D* targetTexture = nullptr;
+  ID3D11RenderTargetView* rtv = nullptr;
+  ID3D11VertexShader* vs = nullptr;
+  ID3D11PixelShader* ps = nullptr;
+  ID3D11InputLayout* layout = nullptr;
+  ID3D11Buffer* constants = nullptr;
+  ID3D11ShaderResourceView* srv = nullptr;
+  ID3D11SamplerState* sampler = nullptr;
+  ID3D11BlendState* blend = nullptr;
+  ID3D11RasterizerState* raster = nullptr;
+  ID3D11DepthStencilState* depth = nullptr;
+  ID3D11Texture2D* srvTexture = nullptr;
+
+  std::vector<IUnknown*> all() {
+    return {rtv, vs, ps, layout, constants, srv, sampler, blend, raster, depth};
+  }
+  void create(StandInEngine& e) {
+    ID3D11Device* d = e.device;
+    targetTexture = engineMakeTexture(e, 8, 8, DXGI_FORMAT_R8G8B8A8_UNORM, {});
+    d->CreateRenderTargetView(targetTexture, nullptr, &rtv);
+    srvTexture = engineMakeTexture(e, 4, 4, DXGI_FORMAT_R8G8B8A8_UNORM, gridPixels());
+    d->CreateShaderResourceView(srvTexture, nullptr, &srv);
+    const char vsText[] = "float4 main(float4 p : POSITION) : SV_Position { return p; }";
+    const char psText[] = "float4 main() : SV_Target { return float4(1, 0, 0, 1); }";
+    ID3DBlob* vsCode = nullptr;
+    ID3DBlob* psCode = nullptr;
+    D3DCompile(vsText, sizeof(vsText) - 1, "vs", nullptr, nullptr, "main", "vs_5_0", 0, 0, &vsCode, nullptr);
+    D3DCompile(psText, sizeof(psText) - 1, "ps", nullptr, nullptr, "main", "ps_5_0", 0, 0, &psCode, nullptr);
+    d->CreateVertexShader(vsCode->GetBufferPointer(), vsCode->GetBufferSize(), nullptr, &vs);
+    d->CreatePixelShader(psCode->GetBufferPointer(), psCode->GetBufferSize(), nullptr, &ps);
+    D3D11_INPUT_ELEMENT_DESC element = {"POSITION", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0};
+    d->CreateInputLayout(&element, 1, vsCode->GetBufferPointer(), vsCode->GetBufferSize(), &layout);
+    vsCode->Release();
+    psCode->Release();
+    D3D11_BUFFER_DESC bd = {};
+    bd.ByteWidth = 64;
+    bd.BindFlags = D3D11_BIND_CONSTANT_BUFFER;
+    d->CreateBuffer(&bd, nullptr, &constants);
+    D3D11_SAMPLER_DESC sd = {};
+    sd.Filter = D3D11_FILTER_MIN_MAG_MIP_POINT;
+    sd.AddressU = sd.AddressV = sd.AddressW = D3D11_TEXTURE_ADDRESS_WRAP;
+    sd.MaxLOD = 1;
+    d->CreateSamplerState(&sd, &sampler);
+    D3D11_BLEND_DESC blendDesc = {};
+    blendDesc.RenderTarget[0].BlendEnable = TRUE;
+    blendDesc.RenderTarget[0].SrcBlend = D3D11_BLEND_SRC_ALPHA;
+    blendDesc.RenderTarget[0].DestBlend = D3D11_BLEND_INV_SRC_ALPHA;
+    blendDesc.RenderTarget[0].BlendOp = D3D11_BLEND_OP_ADD;
+    blendDesc.RenderTarget[0].SrcBlendAlpha = D3D11_BLEND_ONE;
+    blendDesc.RenderTarget[0].DestBlendAlpha = D3D11_BLEND_ZERO;
+    blendDesc.RenderTarget[0].BlendOpAlpha = D3D11_BLEND_OP_ADD;
+    blendDesc.RenderTarget[0].RenderTargetWriteMask = 0x7;
+    d->CreateBlendState(&blendDesc, &blend);
+    D3D11_RASTERIZER_DESC rd = {};
+    rd.FillMode = D3D11_FILL_WIREFRAME;
+    rd.CullMode = D3D11_CULL_FRONT;
+    rd.ScissorEnable = TRUE;
+    d->CreateRasterizerState(&rd, &raster);
+    D3D11_DEPTH_STENCIL_DESC dd = {};
+    dd.DepthEnable = TRUE;
+    dd.DepthWriteMask = D3D11_DEPTH_WRITE_MASK_ALL;
+    dd.DepthFunc = D3D11_COMPARISON_LESS;
+    d->CreateDepthStencilState(&dd, &depth);
+  }
+  void bind(ID3D11DeviceContext* c, UINT viewportCount) {
+    c->OMSetRenderTargets(1, &rtv, nullptr);
+    D3D11_VIEWPORT vp[16];
+    for (UINT i = 0; i < 16; ++i) vp[i] = {float(i), float(2 * i), float(10 + i), float(20 + i), 0.25f, 0.75f};
+    c->RSSetViewports(viewportCount, vp);
+    c->VSSetShader(vs, nullptr, 0);
+    c->VSSetConstantBuffers(0, 1, &constants);
+    c->PSSetShader(ps, nullptr, 0);
+    c->IASetInputLayout(layout);
+    c->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_LINESTRIP);
+    c->PSSetShaderResources(0, 1, &srv);
+    c->PSSetSamplers(0, 1, &sampler);
+    const float factor[4] = {0.1f, 0.2f, 0.3f, 0.4f};
+    c->OMSetBlendState(blend, factor, 0x00FF00FFu);
+    c->RSSetState(raster);
+    c->OMSetDepthStencilState(depth, 7);
+  }
+  void expectBound(ID3D11DeviceContext* c, UINT viewportCount) {
+    ID3D11RenderTargetView* targets[8] = {};
+    c->OMGetRenderTargets(8, targets, nullptr);
+    EXPECT_EQ(targets[0], rtv);
+    for (auto* t : targets) if (t) t->Release();
+    UINT count = 16;
+    D3D11_VIEWPORT vp[16] = {};
+    c->RSGetViewports(&count, vp);
+    ASSERT_EQ(count, viewportCount);
+    for (UINT i = 0; i < count; ++i) {
+      EXPECT_EQ(vp[i].TopLeftX, float(i));
+      EXPECT_EQ(vp[i].Height, float(20 + i));
+      EXPECT_EQ(vp[i].MaxDepth, 0.75f);
+    }
+    DeviceStateBackup now;
+    capture(now, c);
+    EXPECT_EQ(now.vertexShader.get(), vs);
+    EXPECT_EQ(now.vertexConstantBuffer.get(), constants);
+    EXPECT_EQ(now.pixelShader.get(), ps);
+    EXPECT_EQ(now.inputLayout.get(), layout);
+    EXPECT_EQ(now.topology, D3D11_PRIMITIVE_TOPOLOGY_LINESTRIP);
+    EXPECT_EQ(now.pixelShaderResource.get(), srv);
+    EXPECT_EQ(now.pixelSampler.get(), sampler);
+    EXPECT_EQ(now.blendState.get(), blend);
+    EXPECT_EQ(now.blendFactor[2], 0.3f);
+    EXPECT_EQ(now.sampleMask, 0x00FF00FFu);
+    EXPECT_EQ(now.rasterizerState.get(), raster);
+    EXPECT_EQ(now.depthStencilState.get(), depth);
+    EXPECT_EQ(now.stencilRef, 7u);
+  }
+  void release(ID3D11DeviceContext* c) {
+    c->ClearState();
+    for (IUnknown* o : all()) if (o) o->Release();
+    if (targetTexture) targetTexture->Release();
+    if (srvTexture) srvTexture->Release();
+  }
+};
+
+std::vector<ULONG> refCounts(const std::vector<IUnknown*>& objects) {
+  std::vector<ULONG> counts;
+  for (IUnknown* o : objects) counts.push_back(engineRefCount(o));
+  return counts;
+}
+
+TEST_F(WindowFrameTest, CaptureAndRestoreKeepAnyViewportCount) {
+  EngineState s;
+  s.create(engine);
+  ID3D11DeviceContext* c = engine.context;
+  for (UINT count : {0u, 1u, 5u, 16u}) {
+    SCOPED_TRACE(count);
+    s.bind(c, count);
+    const std::vector<ULONG> before = refCounts(s.all());
+    {
+      DeviceStateBackup backup;
+      capture(backup, c);
+      EXPECT_EQ(backup.viewportCount, count);
+      c->ClearState();
+      restore(backup, c);
+    }
+    s.expectBound(c, count);
+    EXPECT_EQ(refCounts(s.all()), before);
+  }
+  c->ClearState();
+  DeviceStateBackup empty;
+  capture(empty, c);
+  EXPECT_EQ(empty.viewportCount, 0u);
+  EXPECT_EQ(empty.topology, D3D11_PRIMITIVE_TOPOLOGY_UNDEFINED);
+  EXPECT_EQ(empty.renderTargets[0].get(), nullptr);
+  EXPECT_EQ(empty.vertexShader.get(), nullptr);
+  s.release(c);
+}
+
+TEST_F(WindowFrameTest, AFrameLeavesTheEngineStateAsItFoundIt) {
+  EngineState s;
+  s.create(engine);
+  ID3D11DeviceContext* c = engine.context;
+  window.create(120, 80);
+  setTexture(texture, 0, 0, 1, 1);
+  frame(window);  // makes the swap chain: the one frame that unbinds the targets
+
+  ASSERT_TRUE(engineOnRenderThread(engine, [&] { s.bind(c, 3); }));
+  const std::vector<ULONG> before = refCounts(s.all());
+  frame(window);
+  ASSERT_TRUE(engineOnRenderThread(engine, [&] { s.expectBound(c, 3); }));
+  EXPECT_EQ(refCounts(s.all()), before);
+
+  // a frame that replaces the swap chain for a new size leaves no target bound
+  SetWindowPos(window.content, nullptr, 0, 0, 100, 80, SWP_NOZORDER | SWP_NOACTIVATE);
+  window.record->clientWidth = 100;
+  ASSERT_TRUE(engineOnRenderThread(engine, [&] { s.bind(c, 3); }));
+  frame(window);
+  ASSERT_TRUE(engineOnRenderThread(engine, [&] {
+    ID3D11RenderTargetView* targets[8] = {};
+    c->OMGetRenderTargets(8, targets, nullptr);
+    for (auto* t : targets) {
+      EXPECT_EQ(t, nullptr);
+      if (t) t->Release();
+    }
+  }));
+  ASSERT_TRUE(engineOnRenderThread(engine, [&] { s.release(c); }));
+}
+
+// ---------------------------------------------------------------------------
+// The release on the window thread against frames on the render thread.
+
+PopoutWindow* destroyedRecord = nullptr;
+LRESULT CALLBACK releasingProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_DESTROY && destroyedRecord) releaseWindowTargets(*destroyedRecord);
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+TEST_F(WindowFrameTest, ReleaseWaitsForAFrameThatSendsToTheWindow) {
+  window.create(80, 60, releasingProc);
+  setTexture(texture, 0, 0, 1, 1);
+  frame(window);
+  ASSERT_NE(window.record->swapChain, nullptr);
+  // The render thread holds the lock and sends a message to the window, as
+  // DXGI may during Present: the waiting window thread must answer it.
+  std::atomic<bool> holding{false}, sentAnswered{false};
+  std::thread render([&] {
+    std::lock_guard<std::mutex> lock(window.record->targetsMutex);
+    holding = true;
+    DWORD_PTR result = 0;
+    sentAnswered = SendMessageTimeoutW(window.content, WM_NULL, 0, 0, SMTO_NORMAL, 3000, &result) != 0;
+  });
+  while (!holding) Sleep(1);
+  const ULONGLONG start = GetTickCount64();
+  releaseWindowTargets(*window.record);
+  render.join();
+  EXPECT_TRUE(sentAnswered);
+  EXPECT_LT(GetTickCount64() - start, 2500u);
+  EXPECT_EQ(window.record->swapChain, nullptr);
+  EXPECT_EQ(window.record->renderTargetView, nullptr);
+}
+
+TEST_F(WindowFrameTest, DestroyingTheWindowDuringFramesReleasesOnceAndNeverOverlaps) {
+  window.create(80, 60, releasingProc);
+  destroyedRecord = window.record.get();
+  setTexture(texture, 0, 0, 1, 1);
+  std::atomic<bool> stop{false};
+  std::atomic<int> frames{0};
+  ASSERT_TRUE(engineOnRenderThread(engine, [&] {}));
+  std::thread issuer([&] {
+    while (!stop) {
+      engineOnRenderThread(engine, [&] { RenderEventFunc(window.id); ++frames; }, 5000);
+    }
+  });
+  auto pumpUntil = [](auto done) {
+    const ULONGLONG start = GetTickCount64();
+    while (!done() && GetTickCount64() - start < 20000) {
+      MSG msg;
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+      Sleep(1);
+    }
+  };
+  pumpUntil([&] { return frames >= 3; });
+  window.record->open = false;  // as WM_CLOSE does before destroying
+  DestroyWindow(window.top);
+  window.top = window.content = nullptr;
+  const int atDestroy = frames;
+  pumpUntil([&] { return frames >= atDestroy + 3; });
+  stop = true;
+  issuer.join();
+  destroyedRecord = nullptr;
+  EXPECT_EQ(window.record->swapChain, nullptr);
+  EXPECT_EQ(window.record->renderTargetView, nullptr);
+}
+
+}  // namespace
