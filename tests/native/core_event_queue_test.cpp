@@ -4,6 +4,7 @@
 #include "core/input_event_queue.h"
 #include "core/atomic_store.h"
 #include "core/window_registry.h"
+#include "support/registered_window.h"
 #include "vantor_native.h"
 
 namespace {
@@ -37,16 +38,7 @@ TEST(InputEventQueue, PartialPollsAndNonPositiveLimits) {
   for (int i = 0; i < 25; ++i) ASSERT_EQ(out[i].x, static_cast<float>(10 + i));
 }
 
-struct PolledWindow : ::testing::Test {
-  int32_t id = 0;
-  WindowRef w;
-  void SetUp() override {
-    id = drawWindowId();
-    w = makePopoutWindow();
-    registryInsert(id, w);
-  }
-  void TearDown() override { registryErase(id); }
-};
+using PolledWindow = RegisteredWindowTest;
 
 TEST_F(PolledWindow, UiHoldingTheMouseLetsOnlyCommandsThrough) {
   pushEvent(w->events, ev(0, 0.1f));

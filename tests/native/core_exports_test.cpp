@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/window_registry.h"
+#include "support/registered_window.h"
 #include "vantor_native.h"
 
 // The host passes UTF-16: wchar_t on Windows, char16_t in the native build.
@@ -13,16 +14,7 @@
 
 namespace {
 
-struct RegisteredWindow : ::testing::Test {
-  int32_t id = 0;
-  WindowRef w;
-  void SetUp() override {
-    id = drawWindowId();
-    w = makePopoutWindow();
-    registryInsert(id, w);
-  }
-  void TearDown() override { registryErase(id); }
-
+struct RegisteredWindow : RegisteredWindowTest {
   std::vector<std::string> locos() {
     std::lock_guard<std::mutex> lock(w->locoListMutex);
     std::vector<std::string> out;

@@ -8,20 +8,14 @@
 #include <vector>
 
 #include "core/window_registry.h"
+#include "support/registered_window.h"
 #include "labels/track_label_data.h"
 #include "vantor_native.h"
 
 namespace {
 
-struct LabelWindow : ::testing::Test {
-  int32_t id = 0;
-  WindowRef window;
-  void SetUp() override {
-    window = makePopoutWindow();
-    id = drawWindowId();
-    registryInsert(id, window);
-  }
-  void TearDown() override { registryErase(id); }
+struct LabelWindow : RegisteredWindowTest {
+  WindowRef& window = w;
 
   std::vector<std::string> names() {
     std::lock_guard<std::mutex> lock(window->trackLabelsMutex);
