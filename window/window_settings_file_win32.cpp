@@ -14,6 +14,8 @@
 namespace {
 
 constexpr DWORD kPathBufferChars = 260;
+constexpr int kReplaceAttempts = 40;
+constexpr DWORD kReplaceRetryMs = 5;  // at most 200 ms in all
 
 // Opened for reading with delete sharing, so a save that replaces the file
 // is not refused while another window is reading it.
@@ -88,13 +90,14 @@ bool saveWindowSettingsTo(const std::wstring& path, const PopoutWindow& window,
     DeleteFileW(temporary.c_str());
     return false;
   }
-  // A reader elsewhere (a scanner, an editor) may hold the file briefly.
-  for (int attempt = 0; attempt < 3; ++attempt) {
+  // The file cannot be replaced while a window (or a scanner) is reading it;
+  // reads are short, so retry for a bounded while.
+  for (int attempt = 0; attempt < kReplaceAttempts; ++attempt) {
     if (MoveFileExW(temporary.c_str(), path.c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       return true;
     }
-    Sleep(10);
+    Sleep(kReplaceRetryMs);
   }
   DeleteFileW(temporary.c_str());
   return false;
