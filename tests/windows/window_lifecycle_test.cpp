@@ -115,7 +115,8 @@ struct PopoutWindows : ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(api.load()) << "VantorNative.dll or its window exports are missing";
     removeSettings();
-    SetCursorPos(0, 0);  // keep the real pointer from adding mouse events
+    // keep the real pointer away from the windows, so it adds no mouse events
+    SetCursorPos(GetSystemMetrics(SM_CXVIRTUALSCREEN) - 1, GetSystemMetrics(SM_CYVIRTUALSCREEN) - 1);
   }
   void TearDown() override {
     for (int id : ids) api.destroy(id);
@@ -311,6 +312,8 @@ TEST_F(PopoutWindows, MouseMessagesReachTheHostAsEventsWithFractionalPositions) 
   const int w = client.right, h = client.bottom;
   const int cx = w / 2, cy = h / 2;
   const float fx = float(cx) / w, fy = float(cy) / h;
+  SetWindowPos(frame, nullptr, 40, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Sleep(50);  // whatever the pointer caused on showing has arrived
   api.drain(id);
 
   struct Step {
