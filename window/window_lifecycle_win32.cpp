@@ -157,17 +157,17 @@ DWORD runWindowThread(WindowStartup& startup) {
   HWND hwnd = CreateWindowExW(WS_EX_APPWINDOW, kFrameClassName, startup.title.c_str(),
                               WS_OVERLAPPEDWINDOW, x, y, width, height, nullptr, nullptr,
                               mainModule(), reinterpret_cast<void*>(static_cast<intptr_t>(id)));
+  bool abandoned;
   {
     std::lock_guard<std::mutex> lock(startup.outcomeMutex);
-    if (startup.abandoned) {
-      // create has given up and forgotten the id: nobody would ever close this
-      if (hwnd) DestroyWindow(hwnd);
-      return 1;
+    abandoned = startup.abandoned;
+    if (!abandoned) {
+      startup.created = hwnd != nullptr;
+      SetEvent(startup.readyEvent);
     }
-    startup.created = hwnd != nullptr;
-    SetEvent(startup.readyEvent);
   }
-  if (!hwnd) return 1;
+  if (abandoned && hwnd) DestroyWindow(hwnd);  // create gave up: nobody would ever close it
+  if (abandoned || !hwnd) return 1;
 
   applyDarkFrame(hwnd);
   addAlwaysOnTopItem(hwnd, self);
