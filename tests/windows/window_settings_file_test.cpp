@@ -1,0 +1,201 @@
+// The settings file on disk through the real path code (beside this test
+// program): CR LF lines, a decimal-comma C locale, a missing folder, and
+// concurrent saves that must always leave one whole version.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <clocale>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/atomic_store.h"
+#include "core/window_registry.h"
+#include "window/window_settings.h"
+#include "window/window_settings_file.h"
+
+namespace {
+
+std::wstring exeFolder() {
+  wchar_t exe[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  std::wstring path(exe);
+  return path.substr(0, path.find_last_of(L'\\') + 1);
+}
+
+std::string readBytes(const std::wstring& path) {
+  std::ifstream in(path.c_str(), std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+int filesIn(const std::wstring& folder) {
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW((folder + L"*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return 0;
+  int count = 0;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++count;
+  } while (FindNextFileW(find, &found));
+  FindClose(find);
+  return count;
+}
+
+// Mods\Vantor beside the test program, made for the test and removed after.
+struct SettingsFolder : ::testing::Test {
+  std::wstring mods = exeFolder() + L"Mods\\";
+  std::wstring folder = mods + L"Vantor\\";
+  std::wstring file = folder + L"popout_window.ini";
+  void SetUp() override {
+    removeAll();
+    CreateDirectoryW(mods.c_str(), nullptr);
+    CreateDirectoryW(folder.c_str(), nullptr);
+  }
+  void TearDown() override {
+    std::setlocale(LC_ALL, "C");
+    removeAll();
+  }
+  void removeAll() {
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW((folder + L"*").c_str(), &found);
+    if (find != INVALID_HANDLE_VALUE) {
+      do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+          DeleteFileW((folder + found.cFileName).c_str());
+      } while (FindNextFileW(find, &found));
+      FindClose(find);
+    }
+    RemoveDirectoryW(folder.c_str());
+    RemoveDirectoryW(mods.c_str());
+  }
+};
+
+TEST_F(SettingsFolder, SavedUnderADecimalCommaLocaleWithCrLfAndLoadedBack) {
+  ASSERT_EQ(windowSettingsPath(), file);
+  const char* locale = std::setlocale(LC_ALL, "German_Germany.1252");
+  ASSERT_NE(locale, nullptr);
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+
+  WindowRef saved = makePopoutWindow();
+  atomicStore(saved->alwaysOnTop, true);
+  atomicStore(saved->syncRotation, true);
+  atomicStore(saved->mapRotation, 271.125f);
+  atomicStore(saved->mapZoom, 812.25f);
+  ASSERT_TRUE(saveWindowSettingsTo(windowSettingsPath(), *saved, ScreenRect{100, 120, 800, 620}));
+  EXPECT_EQ(readBytes(file),
+            "windowX=100\r\nwindowY=120\r\nwindowWidth=700\r\nwindowHeight=500\r\n"
+            "alwaysOnTop=1\r\nfollowPlayer=0\r\nsyncRotation=1\r\nmapRotation=271.12\r\n"
+            "mapZoom=812.2\r\n");
+  EXPECT_EQ(filesIn(folder), 1) << "a temporary file was left behind";
+
+  WindowRef loaded = makePopoutWindow();
+  loadWindowSettings(*loaded);
+  EXPECT_EQ(loaded->windowX.load(), 100);
+  EXPECT_EQ(loaded->windowY.load(), 120);
+  EXPECT_EQ(loaded->windowWidth.load(), 700);
+  EXPECT_EQ(loaded->windowHeight.load(), 500);
+  EXPECT_TRUE(loaded->alwaysOnTop.load());
+  EXPECT_FALSE(loaded->followPlayer.load());
+  EXPECT_TRUE(loaded->syncRotation.load());
+  EXPECT_EQ(loaded->mapRotation.load(), 271.12f);
+  EXPECT_EQ(loaded->mapZoom.load(), 812.2f);
+  // a file written by hand with a comma is still read with a point only
+  {
+    std::ofstream out(file.c_str(), std::ios::binary);
+    out << "mapZoom=7,5\r\n";
+  }
+  loadWindowSettings(*loaded);
+  EXPECT_EQ(loaded->mapZoom.load(), 7.0f);
+}
+
+TEST_F(SettingsFolder, AMissingFolderMeansNothingSavedAndNothingRestored) {
+  removeAll();
+  WindowRef w = makePopoutWindow();
+  atomicStore(w->mapZoom, 99.0f);
+  EXPECT_FALSE(saveWindowSettingsTo(windowSettingsPath(), *w, ScreenRect{1, 2, 3, 4}));
+  EXPECT_EQ(GetFileAttributesW(folder.c_str()), INVALID_FILE_ATTRIBUTES);
+  loadWindowSettings(*w);
+  EXPECT_EQ(w->mapZoom.load(), 99.0f);
+  EXPECT_EQ(w->windowX.load(), -1);
+  EXPECT_EQ(w->windowWidth.load(), 900);
+}
+
+TEST_F(SettingsFolder, AReaderHoldingTheFileDelaysTheSaveButDoesNotLoseIt) {
+  WindowRef w = makePopoutWindow();
+  ASSERT_TRUE(saveWindowSettingsTo(file, *w, ScreenRect{0, 0, 10, 10}));
+  HANDLE reader = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  std::thread release([&] {
+    Sleep(40);
+    CloseHandle(reader);
+  });
+  atomicStore(w->mapZoom, 1.0f);
+  EXPECT_TRUE(saveWindowSettingsTo(file, *w, ScreenRect{0, 0, 10, 10}));
+  release.join();
+  EXPECT_NE(readBytes(file).find("mapZoom=1.0\r\n"), std::string::npos);
+  EXPECT_EQ(filesIn(folder), 1);
+}
+
+TEST_F(SettingsFolder, AFileThatStaysLockedIsLeftAsItWas) {
+  WindowRef w = makePopoutWindow();
+  ASSERT_TRUE(saveWindowSettingsTo(file, *w, ScreenRect{0, 0, 10, 10}));
+  const std::string before = readBytes(file);
+  HANDLE locked = CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(locked, INVALID_HANDLE_VALUE);
+  atomicStore(w->mapZoom, 2.0f);
+  EXPECT_FALSE(saveWindowSettingsTo(file, *w, ScreenRect{0, 0, 10, 10}));
+  CloseHandle(locked);
+  EXPECT_EQ(readBytes(file), before);
+  EXPECT_EQ(filesIn(folder), 1) << "the temporary file was left behind";
+}
+
+// Writers save distinct versions while readers load: every read must be one
+// whole version (all nine lines of the same writer), never a cut file.
+TEST_F(SettingsFolder, ConcurrentSavesAlwaysLeaveOneWholeVersion) {
+  constexpr int kWriters = 4, kSaves = 40;
+  std::atomic<bool> writing{true};
+  std::atomic<int> reads{0}, torn{0}, lost{0};
+  std::vector<std::thread> writers;
+  for (int t = 0; t < kWriters; ++t) {
+    writers.emplace_back([&, t] {
+      for (int i = 0; i < kSaves; ++i) {
+        WindowRef w = makePopoutWindow();
+        const int v = t * 1000 + i;
+        atomicStore(w->mapZoom, static_cast<float>(v));
+        if (!saveWindowSettingsTo(file, *w, ScreenRect{v, v, v + 500, v + 400})) lost.fetch_add(1);
+      }
+    });
+  }
+  std::thread reader([&] {
+    while (writing.load()) {
+      WindowRef w = makePopoutWindow();
+      atomicStore(w->windowX, -7);
+      loadWindowSettings(*w);
+      const int x = w->windowX.load();
+      if (x == -7) continue;  // not there yet, or being replaced
+      reads.fetch_add(1);
+      if (w->windowY.load() != x || w->windowWidth.load() != 500 ||
+          w->windowHeight.load() != 400 || w->mapZoom.load() != static_cast<float>(x)) {
+        torn.fetch_add(1);
+      }
+    }
+  });
+  for (auto& t : writers) t.join();
+  writing = false;
+  reader.join();
+  EXPECT_EQ(torn.load(), 0) << "of " << reads.load() << " reads";
+  EXPECT_GT(reads.load(), 0);
+  EXPECT_EQ(lost.load(), 0) << "saves given up while the reader was busy";
+  EXPECT_EQ(filesIn(folder), 1) << "temporary files were left behind";
+  const std::string last = readBytes(file);
+  EXPECT_EQ(std::count(last.begin(), last.end(), '\n'), 9) << last;
+}
+
+}  // namespace

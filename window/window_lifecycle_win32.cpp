@@ -1,0 +1,264 @@
+// Pop-out window creation and destruction (host thread) and the window thread
+// that creates both windows and runs their message loop. The thread shares
+// its start-up block with the creator and holds its own record reference, so
+// a thread that outlives either bounded wait touches nothing freed.
+#include <windows.h>
+#include <dwmapi.h>
+#include <shellapi.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "core/atomic_store.h"
+#include "core/guard.h"
+#include "core/window_registry.h"
+#include "vantor_native.h"
+#include "window/window_procs_win32.h"
+#include "window/window_settings_file.h"
+
+namespace {
+
+constexpr DWORD kStartWaitMs = 5000;
+constexpr DWORD kEndWaitMs = 2000;
+constexpr DWORD kDwmUseImmersiveDarkMode = 20;  // DWMWA_USE_IMMERSIVE_DARK_MODE
+constexpr DWORD kDwmWindowCornerPreference = 33;  // DWMWA_WINDOW_CORNER_PREFERENCE
+constexpr int kDwmCornerRound = 2;  // DWMWCP_ROUND
+
+bool frameClassRegistered = false;  // host thread only
+std::atomic<bool> contentClassRegistered{false};
+INIT_ONCE darkModeOnce = INIT_ONCE_STATIC_INIT;
+
+// Shared by the creating call and the window thread; whichever lets go last
+// frees it. outcomeMutex decides, once, whether the window came in time.
+struct WindowStartup {
+  std::wstring title;
+  int32_t width = 0, height = 0, id = 0;
+  HANDLE readyEvent = nullptr;
+  std::mutex outcomeMutex;
+  bool created = false;    // under outcomeMutex
+  bool abandoned = false;  // under outcomeMutex: create gave up waiting
+  ~WindowStartup() {
+    if (readyEvent) CloseHandle(readyEvent);
+  }
+};
+using StartupRef = std::shared_ptr<WindowStartup>;
+
+HINSTANCE mainModule() { return GetModuleHandleW(nullptr); }
+
+bool registerFrameClass() {
+  wchar_t exe[MAX_PATH] = {};
+  HICON large = nullptr, small = nullptr;
+  const DWORD length = GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  if (length > 0 && length < MAX_PATH) ExtractIconExW(exe, 0, &large, &small, 1);
+  if (!large && small) {
+    DestroyIcon(small);
+    small = nullptr;
+  }
+  WNDCLASSEXW wc = {};
+  wc.cbSize = sizeof wc;
+  wc.style = CS_HREDRAW | CS_VREDRAW;
+  wc.lpfnWndProc = frameWindowProc;
+  wc.hInstance = mainModule();
+  wc.hIcon = large;
+  wc.hIconSm = small ? small : large;
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.lpszClassName = kFrameClassName;
+  if (RegisterClassExW(&wc)) return true;
+  const bool exists = GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+  if (large) DestroyIcon(large);
+  if (small) DestroyIcon(small);
+  return exists;
+}
+
+void registerContentClass() {
+  if (contentClassRegistered.load()) return;
+  WNDCLASSEXW wc = {};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = contentWindowProc;
+  wc.hInstance = mainModule();
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.lpszClassName = kContentClassName;
+  RegisterClassExW(&wc);  // a second thread's attempt fails harmlessly
+  atomicStore(contentClassRegistered, true);
+}
+
+BOOL CALLBACK allowDarkModeForApp(PINIT_ONCE, PVOID, PVOID*) {
+  // never loaded here: only a host that already uses it gets dark menus
+  if (HMODULE uxtheme = GetModuleHandleW(L"uxtheme.dll")) {
+    using SetPreferredAppMode = int(WINAPI*)(int);
+    if (auto set = reinterpret_cast<SetPreferredAppMode>(
+            reinterpret_cast<void*>(GetProcAddress(uxtheme, MAKEINTRESOURCEA(135))))) {
+      set(1);
+    }
+  }
+  return TRUE;
+}
+
+void applyDarkFrame(HWND hwnd) {
+  const BOOL dark = TRUE;
+  DwmSetWindowAttribute(hwnd, kDwmUseImmersiveDarkMode, &dark, sizeof dark);
+  const int corner = kDwmCornerRound;
+  DwmSetWindowAttribute(hwnd, kDwmWindowCornerPreference, &corner, sizeof corner);
+  InitOnceExecuteOnce(&darkModeOnce, allowDarkModeForApp, nullptr, nullptr);
+  if (HMODULE uxtheme = GetModuleHandleW(L"uxtheme.dll")) {
+    using AllowDarkModeForWindow = BOOL(WINAPI*)(HWND, BOOL);
+    if (auto allow = reinterpret_cast<AllowDarkModeForWindow>(
+            reinterpret_cast<void*>(GetProcAddress(uxtheme, MAKEINTRESOURCEA(133))))) {
+      allow(hwnd, TRUE);
+    }
+  }
+}
+
+void addAlwaysOnTopItem(HWND hwnd, const WindowRef& record) {
+  HMENU menu = GetSystemMenu(hwnd, FALSE);
+  if (!menu) return;
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(menu, MF_STRING, kAlwaysOnTopCommand, L"Always on Top");
+  if (record && record->alwaysOnTop.load()) {
+    SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    CheckMenuItem(menu, kAlwaysOnTopCommand, MF_BYCOMMAND | MF_CHECKED);
+  }
+}
+
+void createContentWindow(HWND hwnd, PopoutWindow& record) {
+  registerContentClass();
+  RECT client = {};
+  GetClientRect(hwnd, &client);
+  const int width = client.right - client.left, height = client.bottom - client.top;
+  HWND content = CreateWindowExW(0, kContentClassName, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, width,
+                                 height, hwnd, nullptr, mainModule(), nullptr);
+  atomicStore(record.contentHwnd, static_cast<void*>(content));
+  atomicStore(record.clientWidth, width);
+  atomicStore(record.clientHeight, height);
+}
+
+DWORD runWindowThread(WindowStartup& startup) {
+  const int32_t id = startup.id;
+  // Held until the thread ends: the window procedures use the record they
+  // bound on WM_CREATE, and only a record registered then (hence found here
+  // first, ids never coming back) can be bound. A destroy that stops waiting
+  // therefore never frees it under this thread.
+  const WindowRef self = registryFind(id);
+  if (self) {
+    atomicStore(self->windowWidth, startup.width);
+    atomicStore(self->windowHeight, startup.height);
+    loadWindowSettings(*self);
+    checkSavedPositionOnScreen(*self);
+  }
+  const int x = self && self->windowX.load() >= 0 ? self->windowX.load() : CW_USEDEFAULT;
+  const int y = self && self->windowY.load() >= 0 ? self->windowY.load() : CW_USEDEFAULT;
+  const int width = self && self->windowWidth.load() > 0 ? self->windowWidth.load() : startup.width;
+  const int height =
+      self && self->windowHeight.load() > 0 ? self->windowHeight.load() : startup.height;
+
+  HWND hwnd = CreateWindowExW(WS_EX_APPWINDOW, kFrameClassName, startup.title.c_str(),
+                              WS_OVERLAPPEDWINDOW, x, y, width, height, nullptr, nullptr,
+                              mainModule(), reinterpret_cast<void*>(static_cast<intptr_t>(id)));
+  bool abandoned;
+  {
+    std::lock_guard<std::mutex> lock(startup.outcomeMutex);
+    abandoned = startup.abandoned;
+    if (!abandoned) {
+      startup.created = hwnd != nullptr;
+      SetEvent(startup.readyEvent);
+    }
+  }
+  if (abandoned && hwnd) DestroyWindow(hwnd);  // create gave up: nobody would ever close it
+  if (abandoned || !hwnd) return 1;
+
+  applyDarkFrame(hwnd);
+  addAlwaysOnTopItem(hwnd, self);
+  if (WindowRef record = registryFind(id)) createContentWindow(hwnd, *record);
+  ShowWindow(hwnd, SW_SHOWDEFAULT);
+  UpdateWindow(hwnd);
+
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  registryFindAndAct(id, [](PopoutWindow& record) { atomicStore(record.open, false); });
+  return 0;
+}
+
+DWORD WINAPI windowThreadMain(void* parameter) {
+  auto* handed = static_cast<StartupRef*>(parameter);
+  const StartupRef startup = std::move(*handed);
+  delete handed;
+  return guardedOr<DWORD>(1, [&] { return runWindowThread(*startup); });
+}
+
+int createWindow(const wchar_t* title, int width, int height) {
+  if (!frameClassRegistered) {
+    if (!registerFrameClass()) return 0;
+    frameClassRegistered = true;
+  }
+  const int32_t id = drawWindowId();
+  WindowRef record = makePopoutWindow();
+  atomicStore(record->clientWidth, width);
+  atomicStore(record->clientHeight, height);
+  registryInsert(id, record);
+
+  // the thread's own copy: the host's string is only valid during this call
+  auto startup = std::make_shared<WindowStartup>();
+  startup->title = title ? title : L"";
+  startup->width = width;
+  startup->height = height;
+  startup->id = id;
+  startup->readyEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE thread = nullptr;
+  if (startup->readyEvent) {
+    auto* handed = new StartupRef(startup);
+    thread = CreateThread(nullptr, 0, windowThreadMain, handed, 0, nullptr);
+    if (!thread) delete handed;
+  }
+  if (!thread) {
+    registryErase(id);
+    return 0;
+  }
+
+  WaitForSingleObject(startup->readyEvent, kStartWaitMs);
+  bool created;
+  {
+    std::lock_guard<std::mutex> lock(startup->outcomeMutex);
+    created = startup->created;
+    if (!created) startup->abandoned = true;
+  }
+  if (created) {
+    record->threadHandle = thread;
+    return id;
+  }
+  WaitForSingleObject(thread, kEndWaitMs);
+  CloseHandle(thread);
+  registryErase(id);
+  return 0;
+}
+
+void destroyWindow(int id) {
+  const WindowRef record = registryErase(id);
+  if (!record) return;
+  if (HWND hwnd = static_cast<HWND>(record->hwnd.load())) PostMessageW(hwnd, WM_CLOSE, 0, 0);
+  if (HANDLE thread = record->threadHandle) {
+    WaitForSingleObject(thread, kEndWaitMs);
+    CloseHandle(thread);
+    record->threadHandle = nullptr;
+  }
+  // the record is freed with the last reference: here, or in a late thread
+}
+
+}  // namespace
+
+extern "C" {
+
+int KXPOPOUT_CreateWindow(const KXP_Char16* title, int width, int height) {
+  return guardedOr(0, [&] { return createWindow(title, width, height); });
+}
+
+void KXPOPOUT_DestroyWindow(int id) {
+  guarded([&] { destroyWindow(id); });
+}
+
+}  // extern "C"

@@ -1,0 +1,208 @@
+// The window settings file's contents: parsing, formatting and the saved
+// position check. Portable: the file's path and its replacement on disk are in
+// window_settings_file_win32.cpp. Runs on window threads.
+#include "window/window_settings.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string_view>
+
+#include "core/atomic_store.h"
+
+namespace {
+
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool isDigit(char c, bool hex) {
+  if (c >= '0' && c <= '9') return true;
+  return hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'));
+}
+
+// from_chars leaves the value alone when it is out of range; the C library
+// gives infinity for too large and zero for too small. Tell them apart by the
+// position of the first significant digit plus the exponent.
+double outOfRangeValue(const char* first, const char* last, bool hex) {
+  long long magnitude = 0;
+  const char* p = first;
+  while (p < last && *p == '0') ++p;
+  if (p < last && isDigit(*p, hex)) {
+    while (p < last && isDigit(*p, hex)) {
+      ++magnitude;
+      ++p;
+    }
+    if (p < last && *p == '.') ++p;
+  } else {
+    if (p < last && *p == '.') ++p;
+    while (p < last && *p == '0') {
+      --magnitude;
+      ++p;
+    }
+  }
+  while (p < last && isDigit(*p, hex)) ++p;
+  if (hex) magnitude *= 4;
+  if (p < last && (*p == (hex ? 'p' : 'e') || *p == (hex ? 'P' : 'E'))) {
+    ++p;
+    bool negative = false;
+    if (p < last && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    long long exponent = 0;
+    while (p < last && *p >= '0' && *p <= '9') {
+      if (exponent < 1000000000LL) exponent = exponent * 10 + (*p - '0');
+      ++p;
+    }
+    magnitude += negative ? -exponent : exponent;
+  }
+  return magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+}
+
+// A double narrowed as the hardware does, without undefined conversions.
+float narrowToFloat(double value) {
+  if (std::isnan(value)) return std::numeric_limits<float>::quiet_NaN();
+  constexpr double kRoundsToInfinity = 0x1.ffffffp+127;  // FLT_MAX plus half an ulp
+  if (value >= kRoundsToInfinity) return std::numeric_limits<float>::infinity();
+  if (value <= -kRoundsToInfinity) return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(value);
+}
+
+// Truncates toward zero; false when the value does not fit an int32.
+bool truncateToInt32(float value, int32_t& out) {
+  if (!(value >= -2147483648.0f && value < 2147483648.0f)) return false;
+  out = static_cast<int32_t>(value);
+  return true;
+}
+
+void appendInt(std::string& out, const char* key, int32_t value) {
+  char buffer[16];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out += key;
+  out += '=';
+  out.append(buffer, result.ptr);
+  out += '\n';
+}
+
+// printf's %.Nf of a float promoted to double, with a point.
+void appendFixed(std::string& out, const char* key, float value, int decimals) {
+  char buffer[400];  // the largest double has 309 integer digits
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
+                                    std::chars_format::fixed, decimals);
+  out += key;
+  out += '=';
+  if (result.ec == std::errc()) out.append(buffer, result.ptr);
+  out += '\n';
+}
+
+}  // namespace
+
+double parseSettingsNumber(const char* text) noexcept {
+  const char* p = text;
+  while (*p != '\0' && isBlank(*p)) ++p;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  if (*p == '+' || *p == '-') return 0.0;  // from_chars would take a second sign
+  const char* last = p + std::strlen(p);
+
+  bool hex = false;
+  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') &&
+      (isDigit(p[2], true) || (p[2] == '.' && isDigit(p[3], true)))) {
+    hex = true;
+    p += 2;
+  }
+  double value = 0.0;
+  const auto result =
+      std::from_chars(p, last, value, hex ? std::chars_format::hex : std::chars_format::general);
+  if (result.ec == std::errc::invalid_argument) return 0.0;
+  if (result.ec == std::errc::result_out_of_range) value = outOfRangeValue(p, result.ptr, hex);
+  return negative ? -value : value;
+}
+
+void applySettingsLine(PopoutWindow& w, const char* line) noexcept {
+  const char* equals = std::strchr(line, '=');
+  if (equals == nullptr) return;
+  const std::string_view key(line, static_cast<size_t>(equals - line));
+  const float value = narrowToFloat(parseSettingsNumber(equals + 1));
+
+  struct IntKey {
+    const char* name;
+    std::atomic<int32_t> PopoutWindow::*field;
+    int32_t absent;  // a value that does not fit reads as no position or no size
+  };
+  static const IntKey intKeys[] = {
+      {"windowX", &PopoutWindow::windowX, -1},
+      {"windowY", &PopoutWindow::windowY, -1},
+      {"windowWidth", &PopoutWindow::windowWidth, 0},
+      {"windowHeight", &PopoutWindow::windowHeight, 0},
+  };
+  struct BoolKey {
+    const char* name;
+    std::atomic<bool> PopoutWindow::*field;
+  };
+  static const BoolKey boolKeys[] = {
+      {"alwaysOnTop", &PopoutWindow::alwaysOnTop},
+      {"followPlayer", &PopoutWindow::followPlayer},
+      {"syncRotation", &PopoutWindow::syncRotation},
+  };
+
+  for (const IntKey& k : intKeys) {
+    if (key != k.name) continue;
+    int32_t number = 0;
+    atomicStore(w.*k.field, truncateToInt32(value, number) ? number : k.absent);
+    return;
+  }
+  for (const BoolKey& k : boolKeys) {
+    if (key != k.name) continue;
+    atomicStore(w.*k.field, value != 0.0f);  // a NaN is not equal to 0: true
+    return;
+  }
+  if (key == "mapRotation") atomicStore(w.mapRotation, value);
+  if (key == "mapZoom") atomicStore(w.mapZoom, value);
+}
+
+void readWindowSettings(std::FILE* file, PopoutWindow& window) noexcept {
+  char line[kSettingsLineBytes];
+  while (std::fgets(line, sizeof line, file) != nullptr) applySettingsLine(window, line);
+}
+
+std::string formatWindowSettings(const PopoutWindow& w, const ScreenRect& outer) {
+  std::string out;
+  out.reserve(192);
+  // differences wrap as 32-bit arithmetic would, instead of overflowing
+  appendInt(out, "windowX", outer.left);
+  appendInt(out, "windowY", outer.top);
+  appendInt(out, "windowWidth",
+            static_cast<int32_t>(static_cast<uint32_t>(int64_t{outer.right} - outer.left)));
+  appendInt(out, "windowHeight",
+            static_cast<int32_t>(static_cast<uint32_t>(int64_t{outer.bottom} - outer.top)));
+  appendInt(out, "alwaysOnTop", w.alwaysOnTop.load() ? 1 : 0);
+  appendInt(out, "followPlayer", w.followPlayer.load() ? 1 : 0);
+  appendInt(out, "syncRotation", w.syncRotation.load() ? 1 : 0);
+  appendFixed(out, "mapRotation", w.mapRotation.load(), 2);
+  appendFixed(out, "mapZoom", w.mapZoom.load(), 1);
+  return out;
+}
+
+void checkSavedPosition(PopoutWindow& w, const VirtualScreen& screen) noexcept {
+  const int64_t x = w.windowX.load();
+  if (x < 0) return;
+  const int64_t y = w.windowY.load();
+  const int64_t width = w.windowWidth.load();
+  // 64-bit: a saved size near the int32 limits must not overflow the sums
+  const int64_t left = screen.left, top = screen.top;
+  const int64_t right = left + screen.width, bottom = top + screen.height;
+  if (x > right - 200 || x < left - width + 200 || y < top || y > bottom - 50) {
+    atomicStore(w.windowX, -1);
+    atomicStore(w.windowY, -1);
+  }
+}
+
+std::wstring settingsPathFromModulePath(const wchar_t* modulePath, uint32_t length,
+                                        uint32_t capacity) {
+  if (modulePath == nullptr || length == 0 || length >= capacity) return std::wstring();
+  std::wstring path(modulePath, length);
+  const size_t slash = path.find_last_of(L'\\');
+  if (slash != std::wstring::npos) path.resize(slash + 1);
+  path += L"Mods\\Vantor\\popout_window.ini";
+  return path;
+}
