@@ -21,6 +21,15 @@ constexpr double kSafeHalf = 1.0e5;
 // Querier windows spanning more cells than this fall back to all later boxes.
 constexpr long kMaxQueryCells = 64;
 
+// Cells are 2 largest half widths wide and 4 largest half heights high.
+// A querier may drift a quarter half width sideways or two half heights up or
+// down before its candidates are gathered again: pushes between wide labels
+// are mostly vertical. (Chosen by measuring dense sets.)
+constexpr double kCellFactorX = 2.0;
+constexpr double kCellFactorY = 4.0;
+constexpr double kDriftFactorX = 0.25;
+constexpr double kDriftFactorY = 2.0;
+
 constexpr int kOverflow = -2;      // tested by every querier
 constexpr int kNeverOverlaps = -3; // non-finite centre: every overlap test fails
 
@@ -30,14 +39,16 @@ struct GridScratch {
   std::vector<int> prev;
   std::vector<int> where;  // bucket of a box, or kOverflow / kNeverOverlaps
   std::vector<unsigned char> wide;  // half sizes beyond the grid's bound
-  std::vector<uint32_t> seen;       // query stamp: a box is listed once
+  std::vector<uint64_t> bits;       // candidate set, one bit per box, taken in index order
+  int lo = INT_MAX, hi = -1;        // words of bits that may be non-zero
+  std::vector<int> pushSweep;       // last sweep that pushed a box, -1 for none
+  std::vector<int> bucketPushSweep; // last sweep that pushed a box into a bucket
   std::vector<int> overflow;
-  std::vector<int> candidates;
   std::vector<float> sizes;
-  uint32_t stamp = 0;
   uint32_t mask = 0;
   double limitHw = 1.0, limitHh = 1.0;  // every bucketed box's hw, hh are at most these
-  double invW = 1.0, invH = 1.0;        // cells are 2 * limit wide and high
+  double invW = 1.0, invH = 1.0;        // 1 / cell width and height
+  double driftW = 1.0, driftH = 1.0;    // querier moves this far before a new query
 };
 
 GridScratch& gridScratch() {
@@ -66,6 +77,13 @@ double halfSizeLimit(GridScratch& g, const LabelBox* boxes, int n, bool width) {
 
 bool fitsGrid(float half, double limit) {
   return std::isfinite(half) && std::fabs(half) <= kSafeHalf && half <= limit;
+}
+
+// floor(v * inv) without a library call: every value met here is far above
+// -kCellBias once the bias is added (centres within kSafeCoord, cells >= 2 px).
+constexpr double kCellBias = 4194304.0;
+inline long cellOf(double v, double inv) {
+  return static_cast<long>(v * inv + kCellBias) - static_cast<long>(kCellBias);
 }
 
 uint32_t cellBucket(const GridScratch& g, long cx, long cy) {
@@ -111,8 +129,8 @@ void place(GridScratch& g, const LabelBox* boxes, int j) {
     g.overflow.push_back(j);
     return;
   }
-  const int b = static_cast<int>(cellBucket(g, static_cast<long>(std::floor(cx * g.invW)),
-                                            static_cast<long>(std::floor(cy * g.invH))));
+  const int b = static_cast<int>(cellBucket(g, cellOf(cx, g.invW),
+                                            cellOf(cy, g.invH)));
   if (b == g.where[j]) return;
   unlink(g, j);
   link(g, j, b);
@@ -121,18 +139,23 @@ void place(GridScratch& g, const LabelBox* boxes, int j) {
 void setUp(GridScratch& g, const LabelBox* boxes, int n) {
   g.limitHw = halfSizeLimit(g, boxes, n, true);
   g.limitHh = halfSizeLimit(g, boxes, n, false);
-  g.invW = 1.0 / (2.0 * g.limitHw);
-  g.invH = 1.0 / (2.0 * g.limitHh);
+  g.invW = 1.0 / (kCellFactorX * g.limitHw);
+  g.invH = 1.0 / (kCellFactorY * g.limitHh);
+  g.driftW = kDriftFactorX * g.limitHw;
+  g.driftH = kDriftFactorY * g.limitHh;
   size_t buckets = 64;
   while (buckets < 2 * static_cast<size_t>(n)) buckets *= 2;
   g.mask = static_cast<uint32_t>(buckets - 1);
   g.head.resize(buckets);
+  g.bucketPushSweep.assign(buckets, -1);
   g.next.resize(n);
   g.prev.resize(n);
   g.where.resize(n);
   g.wide.resize(n);
-  g.seen.assign(n, 0);
-  g.stamp = 0;
+  g.bits.assign((static_cast<size_t>(n) + 63) / 64, 0);
+  g.lo = INT_MAX;
+  g.hi = -1;
+  g.pushSweep.assign(n, -1);
   for (int j = 0; j < n; ++j) {
     g.wide[j] = !(fitsGrid(boxes[j].hw, g.limitHw) && fitsGrid(boxes[j].hh, g.limitHh));
   }
@@ -152,11 +175,38 @@ void rebuild(GridScratch& g, const LabelBox* boxes, int n) {
   }
 }
 
-// Lists, in index order, every box after `after` that may overlap box i while
-// i's centre stays within (limitHw, limitHh) of (qx, qy). Returns false when
-// the grid cannot bound box i's partners.
+void addCandidate(GridScratch& g, int e) {
+  const int w = e >> 6;
+  g.bits[static_cast<size_t>(w)] |= uint64_t{1} << (e & 63);
+  if (w < g.lo) g.lo = w;
+  if (w > g.hi) g.hi = w;
+}
+
+// The lowest candidate left, removed from the set; -1 when none is left.
+int popCandidate(GridScratch& g) {
+  while (g.lo <= g.hi) {
+    uint64_t& word = g.bits[static_cast<size_t>(g.lo)];
+    if (word != 0) {
+      const int bit = __builtin_ctzll(word);
+      word &= word - 1;
+      return g.lo * 64 + bit;
+    }
+    ++g.lo;
+  }
+  return -1;
+}
+
+void clearCandidates(GridScratch& g) {
+  for (int w = g.lo; w <= g.hi; ++w) g.bits[static_cast<size_t>(w)] = 0;
+  g.lo = INT_MAX;
+  g.hi = -1;
+}
+
+// Collects every box after `after` that may overlap box i while i's centre
+// stays within the drift margin of (qx, qy). Returns false when the grid
+// cannot bound box i's partners.
 bool gather(GridScratch& g, const LabelBox* boxes, int i, int after, double& qx, double& qy) {
-  g.candidates.clear();
+  clearCandidates(g);
   if (g.wide[i]) return false;
   const float cx = boxes[i].left + boxes[i].hw;
   const float cy = boxes[i].top + boxes[i].hh;
@@ -165,42 +215,96 @@ bool gather(GridScratch& g, const LabelBox* boxes, int i, int after, double& qx,
   if (!std::isfinite(cx) || !std::isfinite(cy)) return true;  // overlaps nothing
   if (std::fabs(cx) > kSafeCoord || std::fabs(cy) > kSafeCoord) return false;
   // partner half size + querier's drift before a new query + rounding slack
-  const double rx = static_cast<double>(boxes[i].hw) + 2.0 * g.limitHw + 1.0;
-  const double ry = static_cast<double>(boxes[i].hh) + 2.0 * g.limitHh + 1.0;
+  const double rx = static_cast<double>(boxes[i].hw) + g.limitHw + g.driftW + 1.0;
+  const double ry = static_cast<double>(boxes[i].hh) + g.limitHh + g.driftH + 1.0;
   if (rx > 0.0 && ry > 0.0) {
-    const long x0 = static_cast<long>(std::floor((qx - rx) * g.invW));
-    const long x1 = static_cast<long>(std::floor((qx + rx) * g.invW));
-    const long y0 = static_cast<long>(std::floor((qy - ry) * g.invH));
-    const long y1 = static_cast<long>(std::floor((qy + ry) * g.invH));
+    // per partner: its own half sizes instead of the largest
+    const float px = boxes[i].hw + static_cast<float>(g.driftW) + 1.0f;
+    const float py = boxes[i].hh + static_cast<float>(g.driftH) + 1.0f;
+    const long x0 = cellOf((qx - rx), g.invW);
+    const long x1 = cellOf((qx + rx), g.invW);
+    const long y0 = cellOf((qy - ry), g.invH);
+    const long y1 = cellOf((qy + ry), g.invH);
     if ((x1 - x0 + 1) * (y1 - y0 + 1) > kMaxQueryCells) return false;
-    if (++g.stamp == 0) {
-      std::fill(g.seen.begin(), g.seen.end(), 0);
-      g.stamp = 1;
-    }
+    uint64_t* bits = g.bits.data();
+    int lo = g.lo, hi = g.hi;
     for (long y = y0; y <= y1; ++y) {
       for (long x = x0; x <= x1; ++x) {
         for (int e = g.head[cellBucket(g, x, y)]; e >= 0; e = g.next[e]) {
-          if (e > after && g.seen[e] != g.stamp) {
-            g.seen[e] = g.stamp;
-            g.candidates.push_back(e);
-          }
+          // branch-free: which entries pass is unpredictable
+          const LabelBox& b = boxes[e];
+          const bool hit = (e > after) & (std::fabs(b.left + b.hw - cx) < px + b.hw) &
+                           (std::fabs(b.top + b.hh - cy) < py + b.hh);
+          const int w = e >> 6;
+          bits[w] |= static_cast<uint64_t>(hit) << (e & 63);
+          lo = (hit && w < lo) ? w : lo;
+          hi = (hit && w > hi) ? w : hi;
         }
       }
     }
+    g.lo = lo;
+    g.hi = hi;
   }
   for (int e : g.overflow) {
-    if (e > after) g.candidates.push_back(e);
+    if (e > after) addCandidate(g, e);
   }
-  std::sort(g.candidates.begin(), g.candidates.end());
   return true;
 }
 
-bool pushAllAfter(GridScratch& g, LabelBox* boxes, int n, int i, int after) {
+// Whether a box pushed since the previous sweep began may sit where a box
+// centred at (cx, cy) with half sizes (hw, hh) could overlap it: any stamped
+// bucket in reach (hash collisions only add false alarms).
+bool recentPushNear(const GridScratch& g, const LabelBox& box, int sweep) {
+  const double cx = box.left + box.hw;
+  const double cy = box.top + box.hh;
+  const double rx = static_cast<double>(box.hw) + g.limitHw + 1.0;
+  const double ry = static_cast<double>(box.hh) + g.limitHh + 1.0;
+  if (!(rx > 0.0 && ry > 0.0)) return false;
+  const long x0 = cellOf((cx - rx), g.invW);
+  const long x1 = cellOf((cx + rx), g.invW);
+  const long y0 = cellOf((cy - ry), g.invH);
+  const long y1 = cellOf((cy + ry), g.invH);
+  for (long y = y0; y <= y1; ++y) {
+    for (long x = x0; x <= x1; ++x) {
+      if (g.bucketPushSweep[cellBucket(g, x, y)] >= sweep - 1) return true;
+    }
+  }
+  return false;
+}
+
+// Overflow boxes pushed since the previous sweep began: the only partners a
+// resting, unmarked querier can still overlap.
+void gatherRecentOverflow(GridScratch& g, int i, int sweep) {
+  clearCandidates(g);
+  for (int e : g.overflow) {
+    if (e > i && g.pushSweep[e] >= sweep - 1) addCandidate(g, e);
+  }
+}
+
+void notePush(GridScratch& g, const LabelBox* boxes, int i, int k, int sweep) {
+  g.pushSweep[i] = sweep;
+  g.pushSweep[k] = sweep;
+  place(g, boxes, k);
+  if (g.where[k] >= 0) g.bucketPushSweep[g.where[k]] = sweep;
+}
+
+// After its own turn a box is no one's partner for the rest of the sweep:
+// out of the grid it lengthens no bucket. Its new bucket still records that
+// it was pushed, for the next sweep's resting queriers.
+void retire(GridScratch& g, const LabelBox* boxes, int i, int sweep) {
+  if (g.pushSweep[i] == sweep) {
+    place(g, boxes, i);
+    if (g.where[i] >= 0) g.bucketPushSweep[g.where[i]] = sweep;
+  }
+  unlink(g, i);
+}
+
+bool pushAllAfter(GridScratch& g, LabelBox* boxes, int n, int i, int after, int sweep) {
   bool moved = false;
   for (int k = after + 1; k < n; ++k) {
     if (spreadPair(boxes[i], boxes[k])) {
       moved = true;
-      place(g, boxes, k);
+      notePush(g, boxes, i, k, sweep);
     }
   }
   return moved;
@@ -208,6 +312,10 @@ bool pushAllAfter(GridScratch& g, LabelBox* boxes, int n, int i, int after) {
 
 }  // namespace
 
+// A pair that did not overlap when last tested, with neither box pushed
+// since, does not overlap now. So after the first sweep a querier that has
+// not been pushed since the previous sweep began, and that no recently pushed
+// box has come near (markAround), has nothing to test.
 void spreadLabelsGrid(LabelBox* boxes, size_t count) {
   if (count < 2) return;
   if (count > static_cast<size_t>(INT_MAX / 4)) {
@@ -221,31 +329,32 @@ void spreadLabelsGrid(LabelBox* boxes, size_t count) {
     rebuild(g, boxes, n);
     bool moved = false;
     for (int i = 0; i + 1 < n; ++i) {
+      bool full = sweep == 0 || g.pushSweep[i] >= sweep - 1 || g.where[i] < 0 ||
+                  recentPushNear(g, boxes[i], sweep);
       double qx = 0.0, qy = 0.0;
-      if (!gather(g, boxes, i, i, qx, qy)) {
-        moved |= pushAllAfter(g, boxes, n, i, i);
-        unlink(g, i);
+      if (!full) {
+        gatherRecentOverflow(g, i, sweep);
+      } else if (!gather(g, boxes, i, i, qx, qy)) {
+        moved |= pushAllAfter(g, boxes, n, i, i, sweep);
+        retire(g, boxes, i, sweep);
         continue;
       }
-      size_t c = 0;
-      while (c < g.candidates.size()) {
-        const int k = g.candidates[c++];
+      for (int k = popCandidate(g); k >= 0; k = popCandidate(g)) {
         if (!spreadPair(boxes[i], boxes[k])) continue;
         moved = true;
-        place(g, boxes, k);
+        notePush(g, boxes, i, k, sweep);
         const double nx = boxes[i].left + boxes[i].hw;
         const double ny = boxes[i].top + boxes[i].hh;
-        if (std::fabs(nx - qx) > g.limitHw || std::fabs(ny - qy) > g.limitHh) {
-          // box i drifted out of the window its candidates were gathered for
+        if (!full || std::fabs(nx - qx) > g.driftW || std::fabs(ny - qy) > g.driftH) {
+          // box i moved out of what its candidates were gathered for
+          full = true;
           if (!gather(g, boxes, i, k, qx, qy)) {
-            moved |= pushAllAfter(g, boxes, n, i, k);
+            moved |= pushAllAfter(g, boxes, n, i, k, sweep);
             break;
           }
-          c = 0;
         }
       }
-      // later queriers only look at boxes after themselves
-      unlink(g, i);
+      retire(g, boxes, i, sweep);
     }
     if (!moved) break;
   }
