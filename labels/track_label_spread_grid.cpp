@@ -11,8 +11,9 @@
 
 namespace {
 
-// Below this many labels the plain pass is as fast as building a grid.
-constexpr size_t kGridMinCount = 48;
+// Below this many labels the plain pass is faster than the grid, most of all
+// in piles of labels on a few anchors (measured with bench_labels).
+constexpr size_t kGridMinCount = 400;
 // Centres beyond this, and half sizes beyond kSafeHalf, are not bucketed:
 // float rounding there could exceed the query's slack. Such boxes are tested
 // against every querier instead.

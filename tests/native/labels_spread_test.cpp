@@ -121,7 +121,7 @@ TEST(LabelsSpreadTest, GridMatchesPlainPassOnLargeSets) {
   for (int round = 0; round < 2; ++round) {
     for (Shape shape : kShapes) {
       const int n = maker.pick(100, 700);
-      ASSERT_TRUE(sameSpread(maker.make(shape, n), false)) << shapeName(shape) << " n " << n;
+      ASSERT_TRUE(sameSpread(maker.make(shape, n), true)) << shapeName(shape) << " n " << n;
     }
   }
 }
