@@ -24,6 +24,9 @@ constexpr float kLeaderDarkExtra = 1.5f;
 constexpr float kLeaderMinLength = 10.0f;
 
 // Reused every frame: once the label count is stable no frame allocates.
+// Only the render thread draws labels, so one process-wide set serves all
+// windows (a thread_local's destructor would run on the engine's thread,
+// possibly after the library is gone).
 struct LabelScratch {
   std::vector<LabelBox> boxes;
   std::vector<ImVec2> anchors;
@@ -32,7 +35,7 @@ struct LabelScratch {
 };
 
 LabelScratch& labelScratch() {
-  static thread_local LabelScratch scratch;
+  static LabelScratch scratch;
   return scratch;
 }
 

@@ -44,8 +44,9 @@ void spreadLabelsReference(LabelBox* boxes, size_t count);
 
 // Same result as spreadLabelsReference, bit for bit, on every input; tests
 // only pairs that a uniform grid says may overlap. Small sets take the plain
-// pass, which is faster there. Scratch is reused across calls on the calling
-// thread, so a stable label count allocates nothing.
+// pass, which is faster there. Its scratch is process-wide and reused, so a
+// stable label count allocates nothing; one thread at a time (the render
+// thread).
 void spreadLabelsFast(LabelBox* boxes, size_t count);
 // The grid pass at any count (tests drive it on small sets too).
 void spreadLabelsGrid(LabelBox* boxes, size_t count);

@@ -1,6 +1,7 @@
 // The fast spreading pass: the same pair pushes in the same order as the
 // plain pass, with a uniform grid (hashed cells, kept current as boxes move)
-// to skip pairs that cannot overlap. Render thread; scratch is per thread.
+// to skip pairs that cannot overlap. Render thread only: its scratch is
+// process-wide and reused.
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -53,7 +54,7 @@ struct GridScratch {
 };
 
 GridScratch& gridScratch() {
-  static thread_local GridScratch scratch;
+  static GridScratch scratch;  // render thread only, like the label scratch
   return scratch;
 }
 
