@@ -8,7 +8,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/engine_entry.h"
+#include "core/window_registry.h"
 #include "engine/stand_in_engine.h"
+#include "render/device_resources.h"
 
 // 0xAABBGGRR as the textures store it
 constexpr uint32_t overlayRgba(uint32_t r, uint32_t g, uint32_t b) {
@@ -76,17 +79,29 @@ class OverlayDllTest : public ::testing::Test {
   float mouseX = -1, mouseY = -1;
   ULONG bareDeviceRefs = 0;  // before the DLL was loaded
 
+  // The plug-in linked into the test program instead of the DLL: for what
+  // needs the plug-in's insides (a record erased as the window module would).
+  bool linked = false;
+
   void SetUp() override {
     ASSERT_TRUE(engineStart(engine));
     engine.offerGraphics = engine.offerD3D11 = true;
     // a load left by another test would carry its UI context (and window places) over
     ASSERT_EQ(GetModuleHandleW(L"VantorNative.dll"), nullptr);
     bareDeviceRefs = engineRefCount(engine.device);
-    ASSERT_TRUE(engineLoadDll(engine, engineProgramDir() + L"VantorNative.dll"));
+    if (linked) {
+      PluginEntry entry;
+      entry.load = UnityPluginLoad;
+      entry.unload = UnityPluginUnload;
+      entry.getRenderEventFunc = KXPOPOUT_GetRenderEventFunc;
+      engineUseLinkedPlugin(engine, entry);
+    } else {
+      ASSERT_TRUE(engineLoadDll(engine, engineProgramDir() + L"VantorNative.dll"));
+    }
     enginePluginLoad(engine);
     ASSERT_NE(engine.renderEventFunc, nullptr);
 #define VN_OVERLAY_EXPORT(name) \
-  x.name = engineExport<decltype(x.name)>(engine, "KXPOPOUT_" #name); \
+  x.name = linked ? &KXPOPOUT_##name : engineExport<decltype(x.name)>(engine, "KXPOPOUT_" #name); \
   ASSERT_NE(x.name, nullptr) << #name;
     VN_OVERLAY_EXPORT(SetOverlayVisible)
     VN_OVERLAY_EXPORT(SetOverlayAlpha)
@@ -105,6 +120,7 @@ class OverlayDllTest : public ::testing::Test {
 #undef VN_OVERLAY_EXPORT
     // built with the window module only
     x.DestroyWindow = engineExport<decltype(x.DestroyWindow)>(engine, "KXPOPOUT_DestroyWindow");
+    if (linked) x.DestroyWindow = [](int id) { registryErase(id); };
     setTheme();
     makeTarget(DXGI_FORMAT_R8G8B8A8_UNORM);
     map = engineMakeTexture(engine, 2, 2, DXGI_FORMAT_R8G8B8A8_UNORM,
@@ -118,6 +134,12 @@ class OverlayDllTest : public ::testing::Test {
     if (engine.dll) {
       enginePluginUnload(engine);
       engineFreeDll(engine);
+    }
+    if (linked) {
+      enginePluginUnload(engine);
+      releaseAtUnload();
+      engine.plugin = {};
+      engine.renderEventFunc = nullptr;
     }
     EXPECT_EQ(GetModuleHandleW(L"VantorNative.dll"), nullptr);
     engine.context->OMSetRenderTargets(0, nullptr, nullptr);
