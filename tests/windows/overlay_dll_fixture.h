@@ -82,10 +82,12 @@ class OverlayDllTest : public ::testing::Test {
   // The plug-in linked into the test program instead of the DLL: for what
   // needs the plug-in's insides (a record erased as the window module would).
   bool linked = false;
+  bool offerD3D11 = true;  // false: the plug-in finds no device at load
 
   void SetUp() override {
     ASSERT_TRUE(engineStart(engine));
-    engine.offerGraphics = engine.offerD3D11 = true;
+    engine.offerGraphics = true;
+    engine.offerD3D11 = offerD3D11;
     // a load left by another test would carry its UI context (and window places) over
     ASSERT_EQ(GetModuleHandleW(L"VantorNative.dll"), nullptr);
     bareDeviceRefs = engineRefCount(engine.device);
@@ -142,6 +144,7 @@ class OverlayDllTest : public ::testing::Test {
       engine.renderEventFunc = nullptr;
     }
     EXPECT_EQ(GetModuleHandleW(L"VantorNative.dll"), nullptr);
+    engine.offerD3D11 = true;
     engine.context->OMSetRenderTargets(0, nullptr, nullptr);
     engine.context->ClearState();
     releaseTarget();

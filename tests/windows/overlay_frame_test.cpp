@@ -103,6 +103,29 @@ TEST_F(OverlayDllTest, AlphasFadeTheBackgroundAndTheMapImage) {
   }
 }
 
+// A host that loaded the library itself: no device until the overlay's device
+// texture names one.
+class OverlayNoEngineDeviceTest : public OverlayDllTest {
+ protected:
+  void SetUp() override {
+    offerD3D11 = false;
+    OverlayDllTest::SetUp();
+  }
+};
+
+TEST_F(OverlayNoEngineDeviceTest, DeviceComesFromTheDeviceTexture) {
+  input(400, 300);
+  frame();
+  int touched = 0;
+  for (uint32_t v : pixels()) touched += !closeRgb(v, kClear, 1.0f);
+  EXPECT_EQ(touched, 0);
+  x.SetOverlayDeviceTexture(map);
+  frame();
+  const MapRect r = mapRect();
+  EXPECT_EQ(r.w, 720.0f);
+  EXPECT_TRUE(closeRgb(at(pixels(), r.px(0.25f), r.py(0.25f)), tinted(kTexels[0])));
+}
+
 // sRGB encoding of one 0..255 channel, for telling the two kinds of view apart
 float srgbEncoded(float c) {
   const float v = c / 255.0f;
