@@ -51,4 +51,11 @@ init_wine_prefix() {
     wineboot -i >/dev/null 2>&1 || true
     wineserver -w >/dev/null 2>&1 || true
   fi
+  # Wine's Direct3D command-stream thread can wedge under load on software GL
+  # (the calling thread then spins in wined3d_cs_mt_finish forever); draw on
+  # the calling thread instead.
+  if ! grep -qs '"csmt"=dword:00000000' "$WINEPREFIX/user.reg"; then
+    wine reg add 'HKCU\Software\Wine\Direct3D' /v csmt /t REG_DWORD /d 0 /f >/dev/null 2>&1 || true
+    wineserver -w >/dev/null 2>&1 || true
+  fi
 }

@@ -103,7 +103,7 @@ static std::string readUnixFile(const std::string& unixPath) {
   return s.str();
 }
 
-std::string offscreenXWindow(int width, int height) {
+static std::string findOffscreenXWindow(int width, int height) {
   const std::string out = scratchDir() + "/tree.txt";
   if (runUnix("xwininfo -root -tree > " + out) != 0) return "";
   std::istringstream tree(readUnixFile(out));
@@ -123,6 +123,17 @@ std::string offscreenXWindow(int width, int height) {
       found = line.substr(indent, line.find(' ', indent) - indent);  // the newest one wins
   }
   return found;
+}
+
+// Wine makes (and may remake) the offscreen window after the first Present:
+// look for a while before giving up.
+std::string offscreenXWindow(int width, int height) {
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    const std::string found = findOffscreenXWindow(width, height);
+    if (!found.empty()) return found;
+    Sleep(100);
+  }
+  return "";
 }
 
 std::vector<uint32_t> captureXWindow(const std::string& id, int width, int height) {

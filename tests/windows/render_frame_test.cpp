@@ -159,12 +159,16 @@ TEST_F(WindowFrameTest, PresentedPixelsShowTheTextureSubRectangle) {
     ID3D11Texture2D* t = engineMakeTexture(engine, 4, 4, c.format, grid);
     ASSERT_NE(t, nullptr);
     setTexture(t, c.u0, c.v0, c.u1, c.v1);
-    frame(window);
-    frame(window);
-    const std::string xid = offscreenXWindow(W, H);
-    ASSERT_FALSE(xid.empty()) << "no offscreen X window of " << W << "x" << H;
-    const std::vector<uint32_t> shot = captureXWindow(xid, W, H);
-    ASSERT_EQ(shot.size(), size_t(W * H));
+    // Wine may remake its offscreen window between search and capture:
+    // present again and retry a few times
+    std::vector<uint32_t> shot;
+    for (int attempt = 0; attempt < 4 && shot.size() != size_t(W * H); ++attempt) {
+      frame(window);
+      frame(window);
+      const std::string xid = offscreenXWindow(W, H);
+      if (!xid.empty()) shot = captureXWindow(xid, W, H);
+    }
+    ASSERT_EQ(shot.size(), size_t(W * H)) << "no capture of an offscreen X window of " << W << "x" << H;
     for (const Probe& p : c.probes) {
       uint32_t want = grid[p.ty * 4 + p.tx];
       if (c.srgb) want = srgbToLinear(want);  // sampled through an sRGB view
