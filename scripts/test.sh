@@ -19,7 +19,7 @@ LOG="$BUILD/test-output.log"
 run_suite() {  # $1: title, $2: build dir
   echo "== $1"
   local out="$BUILD/suite.log"
-  (cd "$2" && ctest -V --timeout 1200) >"$out" 2>&1
+  (cd "$2" && ctest -V --timeout 600) >"$out" 2>&1
   local rc=$?
   # each runner's own summary, then ctest's
   grep -E '^[0-9]+: \[(==========|  PASSED  |  FAILED  )\]|^[0-9]+: [0-9]+ passed, [0-9]+ failed|tests passed|Failed|\*\*\*' "$out" \

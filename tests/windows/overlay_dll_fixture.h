@@ -209,8 +209,14 @@ class OverlayDllTest : public ::testing::Test {
     }));
   }
 
-  // The target's 32-bit pixels (resolved first when multisampled).
+  // The target's 32-bit pixels (resolved first when multisampled), read on
+  // the render thread like every other use of the engine's context.
   std::vector<uint32_t> pixels() {
+    std::vector<uint32_t> out;
+    EXPECT_TRUE(engineOnRenderThread(engine, [&] { out = readTarget(); }));
+    return out;
+  }
+  std::vector<uint32_t> readTarget() {
     D3D11_TEXTURE2D_DESC desc = {};
     target->GetDesc(&desc);
     if (desc.SampleDesc.Count <= 1) return engineReadPixels(engine, target);

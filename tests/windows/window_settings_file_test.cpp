@@ -179,6 +179,7 @@ TEST_F(SettingsFolder, ConcurrentSavesAlwaysLeaveOneWholeVersion) {
       atomicStore(w->windowX, -7);
       loadWindowSettings(*w);
       const int x = w->windowX.load();
+      Sleep(1);  // windows starting one after another, not a reader that never lets go
       if (x == -7) continue;  // not there yet, or being replaced
       reads.fetch_add(1);
       if (w->windowY.load() != x || w->windowWidth.load() != 500 ||
