@@ -5,3 +5,9 @@
 #include "imgui.h"
 
 void DrawTrackLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec2 size);
+
+// Which spreading pass a frame uses: the frames use the fast one; the plain
+// one stays for tests and the benchmark, which compare the two.
+enum class SpreadPass { Reference, Fast };
+void drawTrackLabelsWith(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec2 size,
+                         SpreadPass pass);

@@ -48,6 +48,15 @@ using StartupRef = std::shared_ptr<WindowStartup>;
 
 HINSTANCE mainModule() { return GetModuleHandleW(nullptr); }
 
+// Classes live under the executable, so they outlive an unloaded copy of this
+// library; one left behind by an earlier load points at code that is gone.
+void dropStaleClass(const wchar_t* name, WNDPROC ourProc) {
+  WNDCLASSEXW existing = {};
+  existing.cbSize = sizeof existing;
+  if (GetClassInfoExW(mainModule(), name, &existing) && existing.lpfnWndProc != ourProc)
+    UnregisterClassW(name, mainModule());
+}
+
 bool registerFrameClass() {
   wchar_t exe[MAX_PATH] = {};
   HICON large = nullptr, small = nullptr;
@@ -66,6 +75,7 @@ bool registerFrameClass() {
   wc.hIconSm = small ? small : large;
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   wc.lpszClassName = kFrameClassName;
+  dropStaleClass(kFrameClassName, frameWindowProc);
   if (RegisterClassExW(&wc)) return true;
   const bool exists = GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
   if (large) DestroyIcon(large);
@@ -81,6 +91,7 @@ void registerContentClass() {
   wc.hInstance = mainModule();
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   wc.lpszClassName = kContentClassName;
+  dropStaleClass(kContentClassName, contentWindowProc);
   RegisterClassExW(&wc);  // a second thread's attempt fails harmlessly
   atomicStore(contentClassRegistered, true);
 }

@@ -8,8 +8,15 @@
 
 #include "vantor_native.h"
 
+// Each DllHost holds one load of the library and gives it back when it ends,
+// so tests that need a fresh library (first-use state, unload) get one.
 struct DllHost {
   HMODULE module = nullptr;
+
+  DllHost() = default;
+  DllHost(const DllHost&) = delete;
+  DllHost& operator=(const DllHost&) = delete;
+  ~DllHost() { unload(); }
 
   bool load() {
     if (!module) module = LoadLibraryW(dllPath().c_str());

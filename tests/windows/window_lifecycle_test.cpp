@@ -106,6 +106,22 @@ std::string readBytes(const std::wstring& path) {
 }
 
 struct PopoutWindows : ::testing::Test {
+  // Some tests leave window threads running past destroy on purpose: the
+  // library stays loaded under them for the whole suite, and is given back
+  // once those threads have had time to return out of it.
+  static DllHost*& suiteLoad() {
+    static DllHost* load = nullptr;
+    return load;
+  }
+  static void SetUpTestSuite() {
+    suiteLoad() = new DllHost();
+    suiteLoad()->load();
+  }
+  static void TearDownTestSuite() {
+    Sleep(500);
+    delete suiteLoad();
+    suiteLoad() = nullptr;
+  }
   PopoutApi api;
   std::wstring mods = exeFolder() + L"Mods\\";
   std::wstring folder = mods + L"Vantor\\";

@@ -1,0 +1,54 @@
+// The label layout passes other than spreading: run clipping, avoid pass,
+// tether. Render thread (and tests), under trackLabelsMutex.
+#include "labels/track_label_layout.h"
+
+#include <cmath>
+#include <cstdint>
+
+PointRun clippedRun(const TrackLabel& label, size_t storedPoints) {
+  // 64-bit sum: firstPoint + pointCount may overflow 32 bits in a broken set
+  const int64_t first = label.firstPoint;
+  const int64_t last = first + static_cast<int64_t>(label.pointCount);
+  const int64_t stored = static_cast<int64_t>(storedPoints);
+  const int64_t begin = first < 0 ? 0 : (first > stored ? stored : first);
+  int64_t end = last < 0 ? 0 : (last > stored ? stored : last);
+  if (end < begin) end = begin;
+  return PointRun{static_cast<size_t>(begin), static_cast<size_t>(end)};
+}
+
+void avoidTrackLine(LabelBox& box, const TrackLabel& label, PointRun run, const float* pointX,
+                    const float* pointY, ImVec2 origin, ImVec2 size) {
+  if (run.begin >= run.end) return;
+  const float t = label.angle * kDegToRad;
+  const float nx = -std::sin(t), ny = std::cos(t);
+  const ImVec2 c = boxCentre(box);
+  float nearest = 0.0f, nearestAbs = 0.0f;
+  for (size_t p = run.begin; p < run.end; ++p) {
+    const ImVec2 q = screenPoint(pointX[p], pointY[p], origin, size);
+    const float d = (c.x - q.x) * nx + (c.y - q.y) * ny;
+    if (p == run.begin || std::fabs(d) < nearestAbs) {
+      nearest = d;
+      nearestAbs = std::fabs(d);
+    }
+  }
+  const float clearance = box.hh + kTrackClearance;
+  if (clearance > nearestAbs) {
+    const float s = nearest >= 0.0f ? 1.0f : -1.0f;
+    const float move = (clearance - nearestAbs) * s;
+    box.left += move * nx;
+    box.top += move * ny;
+  }
+}
+
+void tetherToAnchor(LabelBox& box, ImVec2 anchor) {
+  const ImVec2 c = boxCentre(box);
+  const float vx = c.x - anchor.x, vy = c.y - anchor.y;
+  const float len2 = vx * vx + vy * vy;
+  if (len2 > kTetherLength * kTetherLength) {
+    // hypot only where the squared length overflowed
+    const float len = std::isinf(len2) ? std::hypot(vx, vy) : std::sqrt(len2);
+    const float f = kTetherLength / len;
+    box.left = anchor.x + vx * f - box.hw;
+    box.top = anchor.y + vy * f - box.hh;
+  }
+}

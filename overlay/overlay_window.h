@@ -1,0 +1,20 @@
+// The overlay's UI pass: its input feed and the "Ironvale Map" window with the
+// map image, its map events, labels, corner mark, close command and interface.
+// Render thread, inside one UI frame; no Direct3D here, so it runs natively too.
+#pragma once
+#include "imgui.h"
+#include "overlay/overlay_state.h"
+#include "theme/theme_palette.h"
+
+// Makes the shader view of the host's map texture for this frame; null when
+// none can be made. The caller owns the view until the next overlay frame.
+using MakeOverlayMapView = ImTextureID (*)(void* texture);
+
+// Display size, mouse and buttons from the state; the wheel is taken by
+// exchange with 0 (raw units of 120 per notch). Before NewFrame.
+void feedOverlayInput(OverlayState& s, float width, float height);
+
+// Everything between NewFrame and Render. The overlay's record comes from
+// overlayWindowHandle; when the host destroyed it, only the map and its events
+// remain.
+void drawOverlayWindow(OverlayState& s, const ThemePalette& palette, MakeOverlayMapView makeView);
