@@ -159,7 +159,9 @@ const ScriptStep kScript[] = {
 };
 
 void scriptStep(HWND content, const ScriptStep& s, int w, int h) {
-  int x = w / 3, y = h / 3;  // angle -1: over the map, away from the interface
+  // angle -1: over the map, away from the interface; also clear of where the
+  // in-game overlay's window sits, since all views share one interface context
+  int x = 40, y = 40;
   if (s.angle >= 0) {
     const float a = s.angle * 0.017453292f;
     x = int(std::lround(w - 56 + 20 * std::sin(a)));
