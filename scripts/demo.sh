@@ -23,7 +23,7 @@ start_private_display
 trap stop_private_display EXIT
 init_wine_prefix
 # Xvfb runs no window manager: unmanaged windows avoid Wine's 2 s wait on each unmap
-wine reg add "$KEY" /v Managed /d N /f >/dev/null 2>&1
+wine reg add "$KEY" /v Managed /d N /f >/dev/null 2>&1 || true
 LOG="$OUT/demo.log"
 rm -f "$OUT/popout.png" "$OUT/game.png"
 wine "$EXE" demo --seconds 12 --scripted-drag >"$LOG" 2>&1 &
@@ -41,7 +41,7 @@ if [ -n "$ready" ]; then
   game="$(echo "$ready" | sed -E 's/.*game ([0-9]+x[0-9]+\+[0-9-]+\+[0-9-]+).*/\1/')"
   # Wine draws a child window's swap chain into an offscreen X window: a
   # child, of the client size, of a 1x1 window at -1,-1.
-  win="$(xwininfo -root -tree | awk -v size=" ${popout}+" '
+  win="$(xwininfo -root -tree 2>/dev/null | awk -v size=" ${popout}+" '
     / 1x1\+-1\+-1 / { parent = match($0, /[^ ]/); next }
     parent && match($0, /[^ ]/) <= parent { parent = 0 }
     parent && index($0, size) { split($0, f, " "); found = f[1] }

@@ -168,7 +168,13 @@ TEST_F(EndToEnd, WindowFrameShowsTheTextureUnderTheInterface) {
   int id = 0, w = 0, h = 0;
   ASSERT_NE(open(L"e2e picture", id, w, h), nullptr);
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(frame(id));
-  const std::string x = offscreenXWindow(w, h);
+  // Wine may map the offscreen X window of the swap chain a little later
+  std::string x = offscreenXWindow(w, h);
+  for (int tries = 0; x.empty() && tries < 20; ++tries) {
+    Sleep(50);
+    ASSERT_TRUE(frame(id));
+    x = offscreenXWindow(w, h);
+  }
   ASSERT_FALSE(x.empty()) << "no offscreen X window of " << w << "x" << h;
   const std::vector<uint32_t> px = captureXWindow(x, w, h);
   ASSERT_EQ(px.size(), size_t(w) * h);
