@@ -4,11 +4,17 @@
 //                window's frames when the window exports exist, unload, FreeLibrary
 //   exit-loaded  the same up to the frames, then leave the process with the DLL,
 //                the window and the device alive
+//   demo         a pop-out rail map and the game window with the overlay, until
+//                a window is closed (or --seconds N); --scripted-drag turns the
+//                compass by window messages
 // Options: --no-graphics, --no-d3d11 (interfaces the engine does not offer).
 // Exit code 0 on success; prints one line per step.
 #include <cstdio>
 #include <cstring>
 
+#include <cstdlib>
+
+#include "engine/stand_in_demo.h"
 #include "engine/stand_in_engine.h"
 
 namespace {
@@ -23,10 +29,14 @@ int fail(const char* step) {
 int main(int argc, char** argv) {
   const char* mode = argc > 1 ? argv[1] : "check";
   StandInEngine& e = standInEngine();
+  DemoOptions demo;
   for (int i = 2; i < argc; ++i) {
     if (!strcmp(argv[i], "--no-graphics")) e.offerGraphics = false;
     if (!strcmp(argv[i], "--no-d3d11")) e.offerD3D11 = false;
+    if (!strcmp(argv[i], "--scripted-drag")) demo.scriptedDrag = true;
+    if (!strcmp(argv[i], "--seconds") && i + 1 < argc) demo.seconds = atoi(argv[++i]);
   }
+  setvbuf(stdout, nullptr, _IOLBF, 4096);  // a script follows the output while it runs
   if (!engineStart(e)) return fail("device");
   if (!engineLoadDll(e, engineProgramDir() + L"VantorNative.dll")) return fail("load dll");
   enginePluginLoad(e);
@@ -36,6 +46,15 @@ int main(int argc, char** argv) {
     if (!engineRenderEvent(e, id)) return fail("render event");
   engineDeviceEvent(e, 2);
   engineDeviceEvent(e, 3);
+  if (!strcmp(mode, "demo")) {
+    const int code = runDemo(e, demo);
+    engineDeviceEvent(e, 1);
+    enginePluginUnload(e);
+    if (!engineFreeDll(e)) return fail("FreeLibrary");
+    engineStop(e);
+    printf(code == 0 ? "ok\n" : "demo failed\n");
+    return code;
+  }
 
   // Plays the host for a pop-out window when the window exports exist.
   std::vector<uint32_t> pixels(64 * 64, 0xFF3080C0u);
