@@ -248,9 +248,10 @@ void scanRows(SpreadGrid& g, const LabelBox* boxes, const Query& q, int after, i
         const LabelBox& b = boxes[e];
         const bool hit = (e > after) & (std::fabs(centreX(b) - q.qx) < q.px + b.hw);
         const int w = e >> 6;
+        const int miss = static_cast<int>(hit) - 1;  // 0 on a hit, all ones otherwise
         bits[w] |= static_cast<uint64_t>(hit) << (e & 63);
-        lo = (hit && w < lo) ? w : lo;
-        hi = (hit && w > hi) ? w : hi;
+        lo = std::min(lo, w | (miss & INT_MAX));
+        hi = std::max(hi, w & ~miss);
       }
     }
   }
