@@ -1,5 +1,5 @@
 // The fast spreading pass: the same pair pushes in the same order as the
-// plain pass, with a uniform grid (hashed cells, kept current as boxes move)
+// plain pass, with a dense grid of box centres (kept current as boxes move)
 // to skip pairs that cannot overlap. Render thread only: its scratch is
 // process-wide and reused.
 #include <algorithm>
@@ -14,53 +14,61 @@ namespace {
 
 // Below this many labels the plain pass is faster than the grid, most of all
 // in piles of labels on a few anchors (measured with bench_labels).
-constexpr size_t kGridMinCount = 400;
+constexpr size_t kGridMinCount = 300;
 // Centres beyond this, and half sizes beyond kSafeHalf, are not bucketed:
-// float rounding there could exceed the query's slack. Such boxes are tested
-// against every querier instead.
+// float rounding there could exceed the query's 1 px slack. Such boxes are
+// tested by every querier instead.
 constexpr double kSafeCoord = 1.0e6;
 constexpr double kSafeHalf = 1.0e5;
-// Querier windows spanning more cells than this fall back to all later boxes.
-constexpr long kMaxQueryCells = 64;
-
-// Cells are 2 largest half widths wide and 4 largest half heights high.
-// A querier may drift a quarter half width sideways or two half heights up or
-// down before its candidates are gathered again: pushes between wide labels
-// are mostly vertical. (Chosen by measuring dense sets.)
+// Cell size in largest half sizes, and how far (in largest half widths) a
+// querier may drift sideways during its turn before its candidates are
+// gathered again. Pushes between wide labels are mostly vertical, and
+// vertical drift only takes in more rows. (Measured on dense sets.)
 constexpr double kCellFactorX = 2.0;
-constexpr double kCellFactorY = 4.0;
-constexpr double kDriftFactorX = 0.25;
-constexpr double kDriftFactorY = 2.0;
+constexpr double kCellFactorY = 2.0;
+constexpr double kDriftFactorX = 0.1;
+// Cells at most per box: beyond it cells grow (a widely scattered set).
+constexpr size_t kCellsPerBox = 4;
 
-constexpr int kOverflow = -2;      // tested by every querier
-constexpr int kNeverOverlaps = -3; // non-finite centre: every overlap test fails
+// Where a box is, besides a cell index.
+constexpr int kOverflow = -1;  // in the overflow list: tested by every querier
+constexpr int kNowhere = -2;   // non-finite centre: every overlap test fails
+constexpr int kRetired = -3;   // had its turn: no later querier's partner
 
-struct GridScratch {
-  std::vector<int> head;   // first box of each bucket, -1 when empty
-  std::vector<int> next;   // bucket lists, doubly linked so a move is O(1)
+struct SpreadGrid {
+  std::vector<int> head;  // first box of each cell, -1 when empty
+  std::vector<int> next;  // cell lists, doubly linked so a move is O(1)
   std::vector<int> prev;
-  std::vector<int> where;  // bucket of a box, or kOverflow / kNeverOverlaps
+  std::vector<int> where;           // cell of a box, or one of the states above
   std::vector<unsigned char> wide;  // half sizes beyond the grid's bound
-  std::vector<uint64_t> bits;       // candidate set, one bit per box, taken in index order
-  int lo = INT_MAX, hi = -1;        // words of bits that may be non-zero
-  std::vector<int> pushSweep;       // last sweep that pushed a box, -1 for none
-  std::vector<int> bucketPushSweep; // last sweep that pushed a box into a bucket
   std::vector<int> overflow;
+  std::vector<uint64_t> bits;       // candidates of the current querier, one bit per box
+  int lo = INT_MAX, hi = -1;        // words of bits that may be non-zero
   std::vector<float> sizes;
-  uint32_t mask = 0;
-  double limitHw = 1.0, limitHh = 1.0;  // every bucketed box's hw, hh are at most these
+  int cols = 1, rows = 1;
+  double originX = 0.0, originY = 0.0;
   double invW = 1.0, invH = 1.0;        // 1 / cell width and height
-  double driftW = 1.0, driftH = 1.0;    // querier moves this far before a new query
+  double limitHw = 1.0, limitHh = 1.0;  // every bucketed box's hw, hh are at most these
+  double driftW = 1.0;                  // querier moves this far sideways before a new gather
 };
 
-GridScratch& gridScratch() {
-  static GridScratch scratch;  // render thread only, like the label scratch
-  return scratch;
+// The current querier's reach: partners are those filed in rows r0..r1 and
+// columns c0..c1 whose centre lies within px + their half width of qx.
+struct Query {
+  double qx = 0.0;
+  float px = 0.0f;
+  int c0 = 0, c1 = -1, r0 = 0, r1 = -1;
+  bool empty = true;  // no filed box can overlap the querier
+};
+
+SpreadGrid& spreadGrid() {
+  static SpreadGrid grid;  // render thread only, like the label scratch
+  return grid;
 }
 
 // The largest half size within twice the median (plus a little): a few big
 // labels are kept out of the grid rather than blowing its cells up.
-double halfSizeLimit(GridScratch& g, const LabelBox* boxes, int n, bool width) {
+double halfSizeLimit(SpreadGrid& g, const LabelBox* boxes, int n, bool width) {
   g.sizes.clear();
   for (int j = 0; j < n; ++j) {
     const float v = width ? boxes[j].hw : boxes[j].hh;
@@ -81,111 +89,132 @@ bool fitsGrid(float half, double limit) {
   return std::isfinite(half) && std::fabs(half) <= kSafeHalf && half <= limit;
 }
 
-// floor(v * inv) without a library call: every value met here is far above
-// -kCellBias once the bias is added (centres within kSafeCoord, cells >= 2 px).
-constexpr double kCellBias = 4194304.0;
-inline long cellOf(double v, double inv) {
-  return static_cast<long>(v * inv + kCellBias) - static_cast<long>(kCellBias);
+float centreX(const LabelBox& b) { return b.left + b.hw; }
+float centreY(const LabelBox& b) { return b.top + b.hh; }
+
+bool bucketable(float cx, float cy) {
+  return std::fabs(cx) <= kSafeCoord && std::fabs(cy) <= kSafeCoord;
 }
 
-uint32_t cellBucket(const GridScratch& g, long cx, long cy) {
-  uint32_t h = static_cast<uint32_t>(cx) * 0x9E3779B1u ^ static_cast<uint32_t>(cy) * 0x85EBCA77u;
-  h ^= h >> 15;
-  return h & g.mask;
+// Column or row of a coordinate, clamped to the grid: monotone in v, so a
+// query range clamped the same way still holds every box inside it.
+int cellOf(double v, double origin, double inv, int cells) {
+  const double t = (v - origin) * inv;
+  if (!(t > 0.0)) return 0;
+  if (t >= static_cast<double>(cells - 1)) return cells - 1;
+  return static_cast<int>(t);
 }
 
-void unlink(GridScratch& g, int j) {
-  const int b = g.where[j];
-  if (b < 0) return;
+void unlink(SpreadGrid& g, int j) {
+  const int c = g.where[j];
+  if (c < 0) return;
   if (g.prev[j] >= 0) {
     g.next[g.prev[j]] = g.next[j];
   } else {
-    g.head[b] = g.next[j];
+    g.head[static_cast<size_t>(c)] = g.next[j];
   }
   if (g.next[j] >= 0) g.prev[g.next[j]] = g.prev[j];
-  g.where[j] = -1;
 }
 
-void link(GridScratch& g, int j, int b) {
+void link(SpreadGrid& g, int j, int c) {
   g.prev[j] = -1;
-  g.next[j] = g.head[b];
-  if (g.head[b] >= 0) g.prev[g.head[b]] = j;
-  g.head[b] = j;
-  g.where[j] = b;
+  g.next[j] = g.head[static_cast<size_t>(c)];
+  if (g.next[j] >= 0) g.prev[g.next[j]] = j;
+  g.head[static_cast<size_t>(c)] = j;
+  g.where[j] = c;
 }
 
-// Puts box j where its current centre belongs. Overflow boxes stay there
+// Files box j where its current centre belongs. Overflow boxes stay there
 // until the next sweep's rebuild.
-void place(GridScratch& g, const LabelBox* boxes, int j) {
-  if (g.where[j] == kOverflow || g.where[j] == kNeverOverlaps) return;
-  const float cx = boxes[j].left + boxes[j].hw;
-  const float cy = boxes[j].top + boxes[j].hh;
+void place(SpreadGrid& g, const LabelBox* boxes, int j) {
+  if (g.where[j] == kOverflow || g.where[j] == kNowhere) return;
+  const float cx = centreX(boxes[j]), cy = centreY(boxes[j]);
   if (!std::isfinite(cx) || !std::isfinite(cy)) {
     unlink(g, j);
-    g.where[j] = kNeverOverlaps;
-    return;
-  }
-  if (std::fabs(cx) > kSafeCoord || std::fabs(cy) > kSafeCoord) {
+    g.where[j] = kNowhere;
+  } else if (!bucketable(cx, cy)) {
     unlink(g, j);
     g.where[j] = kOverflow;
     g.overflow.push_back(j);
-    return;
+  } else {
+    const int c = cellOf(cy, g.originY, g.invH, g.rows) * g.cols +
+                  cellOf(cx, g.originX, g.invW, g.cols);
+    if (c == g.where[j]) return;
+    unlink(g, j);
+    link(g, j, c);
   }
-  const int b = static_cast<int>(cellBucket(g, cellOf(cx, g.invW),
-                                            cellOf(cy, g.invH)));
-  if (b == g.where[j]) return;
-  unlink(g, j);
-  link(g, j, b);
 }
 
-void setUp(GridScratch& g, const LabelBox* boxes, int n) {
+void setUp(SpreadGrid& g, const LabelBox* boxes, int n) {
   g.limitHw = halfSizeLimit(g, boxes, n, true);
   g.limitHh = halfSizeLimit(g, boxes, n, false);
-  g.invW = 1.0 / (kCellFactorX * g.limitHw);
-  g.invH = 1.0 / (kCellFactorY * g.limitHh);
   g.driftW = kDriftFactorX * g.limitHw;
-  g.driftH = kDriftFactorY * g.limitHh;
-  size_t buckets = 64;
-  while (buckets < 2 * static_cast<size_t>(n)) buckets *= 2;
-  g.mask = static_cast<uint32_t>(buckets - 1);
-  g.head.resize(buckets);
-  g.bucketPushSweep.assign(buckets, -1);
-  g.next.resize(n);
-  g.prev.resize(n);
-  g.where.resize(n);
-  g.wide.resize(n);
+  g.head.reserve(kCellsPerBox * static_cast<size_t>(n) + 1);
+  g.next.resize(static_cast<size_t>(n));
+  g.prev.resize(static_cast<size_t>(n));
+  g.where.resize(static_cast<size_t>(n));
+  g.wide.resize(static_cast<size_t>(n));
   g.bits.assign((static_cast<size_t>(n) + 63) / 64, 0);
   g.lo = INT_MAX;
   g.hi = -1;
-  g.pushSweep.assign(n, -1);
+  g.overflow.reserve(static_cast<size_t>(n));
   for (int j = 0; j < n; ++j) {
     g.wide[j] = !(fitsGrid(boxes[j].hw, g.limitHw) && fitsGrid(boxes[j].hh, g.limitHh));
   }
 }
 
-void rebuild(GridScratch& g, const LabelBox* boxes, int n) {
-  std::fill(g.head.begin(), g.head.end(), -1);
+// Fits the grid to where the centres are now and files every box.
+void rebuild(SpreadGrid& g, const LabelBox* boxes, int n) {
+  double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+  for (int j = 0; j < n; ++j) {
+    const float cx = centreX(boxes[j]), cy = centreY(boxes[j]);
+    if (g.wide[j] || !bucketable(cx, cy)) continue;  // also drops NaN
+    x0 = std::min(x0, static_cast<double>(cx));
+    x1 = std::max(x1, static_cast<double>(cx));
+    y0 = std::min(y0, static_cast<double>(cy));
+    y1 = std::max(y1, static_cast<double>(cy));
+  }
+  double cellW = kCellFactorX * g.limitHw, cellH = kCellFactorY * g.limitHh;
+  const double maxCells = static_cast<double>(kCellsPerBox * static_cast<size_t>(n));
+  double cols = 1.0, rows = 1.0;
+  if (x0 <= x1) {
+    for (;;) {
+      cols = std::floor((x1 - x0) / cellW) + 1.0;
+      rows = std::floor((y1 - y0) / cellH) + 1.0;
+      if (cols * rows <= maxCells) break;
+      cellW *= 2.0;
+      cellH *= 2.0;
+    }
+  }
+  g.cols = static_cast<int>(cols);
+  g.rows = static_cast<int>(rows);
+  g.originX = x0 <= x1 ? x0 : 0.0;
+  g.originY = y0 <= y1 ? y0 : 0.0;
+  g.invW = 1.0 / cellW;
+  g.invH = 1.0 / cellH;
+  g.head.assign(static_cast<size_t>(g.cols) * static_cast<size_t>(g.rows), -1);
   g.overflow.clear();
   for (int j = 0; j < n; ++j) {
     if (g.wide[j]) {
       g.where[j] = kOverflow;
       g.overflow.push_back(j);
     } else {
-      g.where[j] = -1;
+      g.where[j] = INT_MIN;  // filed by place from scratch
       place(g, boxes, j);
     }
   }
 }
 
-void addCandidate(GridScratch& g, int e) {
+// The querier's candidates: one bit per box, taken in index order.
+void addCandidate(SpreadGrid& g, int e) {
   const int w = e >> 6;
   g.bits[static_cast<size_t>(w)] |= uint64_t{1} << (e & 63);
-  if (w < g.lo) g.lo = w;
-  if (w > g.hi) g.hi = w;
+  g.lo = std::min(g.lo, w);
+  g.hi = std::max(g.hi, w);
 }
 
 // The lowest candidate left, removed from the set; -1 when none is left.
-int popCandidate(GridScratch& g) {
+int popCandidate(SpreadGrid& g) {
   while (g.lo <= g.hi) {
     uint64_t& word = g.bits[static_cast<size_t>(g.lo)];
     if (word != 0) {
@@ -198,54 +227,65 @@ int popCandidate(GridScratch& g) {
   return -1;
 }
 
-void clearCandidates(GridScratch& g) {
+void clearCandidates(SpreadGrid& g) {
   for (int w = g.lo; w <= g.hi; ++w) g.bits[static_cast<size_t>(w)] = 0;
   g.lo = INT_MAX;
   g.hi = -1;
 }
 
-// Collects every box after `after` that may overlap box i while i's centre
-// stays within the drift margin of (qx, qy). Returns false when the grid
-// cannot bound box i's partners.
-bool gather(GridScratch& g, const LabelBox* boxes, int i, int after, double& qx, double& qy) {
-  clearCandidates(g);
-  if (g.wide[i]) return false;
-  const float cx = boxes[i].left + boxes[i].hw;
-  const float cy = boxes[i].top + boxes[i].hh;
-  qx = cx;
-  qy = cy;
-  if (!std::isfinite(cx) || !std::isfinite(cy)) return true;  // overlaps nothing
-  if (std::fabs(cx) > kSafeCoord || std::fabs(cy) > kSafeCoord) return false;
-  // partner half size + querier's drift before a new query + rounding slack
-  const double rx = static_cast<double>(boxes[i].hw) + g.limitHw + g.driftW + 1.0;
-  const double ry = static_cast<double>(boxes[i].hh) + g.limitHh + g.driftH + 1.0;
-  if (rx > 0.0 && ry > 0.0) {
-    // per partner: its own half sizes instead of the largest
-    const float px = boxes[i].hw + static_cast<float>(g.driftW) + 1.0f;
-    const float py = boxes[i].hh + static_cast<float>(g.driftH) + 1.0f;
-    const long x0 = cellOf((qx - rx), g.invW);
-    const long x1 = cellOf((qx + rx), g.invW);
-    const long y0 = cellOf((qy - ry), g.invH);
-    const long y1 = cellOf((qy + ry), g.invH);
-    if ((x1 - x0 + 1) * (y1 - y0 + 1) > kMaxQueryCells) return false;
-    uint64_t* bits = g.bits.data();
-    int lo = g.lo, hi = g.hi;
-    for (long y = y0; y <= y1; ++y) {
-      for (long x = x0; x <= x1; ++x) {
-        for (int e = g.head[cellBucket(g, x, y)]; e >= 0; e = g.next[e]) {
-          // branch-free: which entries pass is unpredictable
-          const LabelBox& b = boxes[e];
-          const bool hit = (e > after) & (std::fabs(b.left + b.hw - cx) < px + b.hw) &
-                           (std::fabs(b.top + b.hh - cy) < py + b.hh);
-          const int w = e >> 6;
-          bits[w] |= static_cast<uint64_t>(hit) << (e & 63);
-          lo = (hit && w < lo) ? w : lo;
-          hi = (hit && w > hi) ? w : hi;
-        }
+// Adds every filed box after `after` in rows r0..r1 whose centre lies within
+// reach of the querier's column band (qx, px): rows stand in for the
+// vertical test, so the band can grow a row at a time as the querier drifts.
+void scanRows(SpreadGrid& g, const LabelBox* boxes, const Query& q, int after, int r0, int r1) {
+  uint64_t* bits = g.bits.data();
+  const int* next = g.next.data();
+  int lo = g.lo, hi = g.hi;
+  for (int r = r0; r <= r1; ++r) {
+    const int* row = g.head.data() + static_cast<size_t>(r) * static_cast<size_t>(g.cols);
+    for (int c = q.c0; c <= q.c1; ++c) {
+      for (int e = row[c]; e >= 0; e = next[e]) {
+        // branch-free: which entries pass is unpredictable
+        const LabelBox& b = boxes[e];
+        const bool hit = (e > after) & (std::fabs(centreX(b) - q.qx) < q.px + b.hw);
+        const int w = e >> 6;
+        const int miss = static_cast<int>(hit) - 1;  // 0 on a hit, all ones otherwise
+        bits[w] |= static_cast<uint64_t>(hit) << (e & 63);
+        lo = std::min(lo, w | (miss & INT_MAX));
+        hi = std::max(hi, w & ~miss);
       }
     }
-    g.lo = lo;
-    g.hi = hi;
+  }
+  g.lo = lo;
+  g.hi = hi;
+}
+
+// Rows holding every partner centre that box i, centred at y, may overlap.
+void neededRows(const SpreadGrid& g, const LabelBox& box, double y, int& r0, int& r1) {
+  const double ry = static_cast<double>(box.hh) + g.limitHh + 1.0;
+  r0 = cellOf(y - ry, g.originY, g.invH, g.rows);
+  r1 = cellOf(y + ry, g.originY, g.invH, g.rows);
+}
+
+// Starts box i's candidates afresh for partners after `after`. Returns false
+// when the grid cannot bound box i's partners.
+bool gather(SpreadGrid& g, const LabelBox* boxes, int i, int after, Query& q) {
+  clearCandidates(g);
+  q.empty = true;
+  if (g.wide[i]) return false;
+  const float cx = centreX(boxes[i]), cy = centreY(boxes[i]);
+  q.qx = cx;
+  if (!std::isfinite(cx) || !std::isfinite(cy)) return true;  // overlaps nothing
+  if (!bucketable(cx, cy)) return false;
+  // partner half size + querier's drift before a new gather + rounding slack
+  const double rx = static_cast<double>(boxes[i].hw) + g.limitHw + g.driftW + 1.0;
+  const double ry = static_cast<double>(boxes[i].hh) + g.limitHh + 1.0;
+  if (rx > 0.0 && ry > 0.0) {
+    q.empty = false;
+    q.px = boxes[i].hw + static_cast<float>(g.driftW) + 1.0f;
+    q.c0 = cellOf(q.qx - rx, g.originX, g.invW, g.cols);
+    q.c1 = cellOf(q.qx + rx, g.originX, g.invW, g.cols);
+    neededRows(g, boxes[i], cy, q.r0, q.r1);
+    scanRows(g, boxes, q, after, q.r0, q.r1);
   }
   for (int e : g.overflow) {
     if (e > after) addCandidate(g, e);
@@ -253,60 +293,47 @@ bool gather(GridScratch& g, const LabelBox* boxes, int i, int after, double& qx,
   return true;
 }
 
-// Whether a box pushed since the previous sweep began may sit where a box
-// centred at (cx, cy) with half sizes (hw, hh) could overlap it: any stamped
-// bucket in reach (hash collisions only add false alarms).
-bool recentPushNear(const GridScratch& g, const LabelBox& box, int sweep) {
-  const double cx = box.left + box.hw;
-  const double cy = box.top + box.hh;
-  const double rx = static_cast<double>(box.hw) + g.limitHw + 1.0;
-  const double ry = static_cast<double>(box.hh) + g.limitHh + 1.0;
-  if (!(rx > 0.0 && ry > 0.0)) return false;
-  const long x0 = cellOf((cx - rx), g.invW);
-  const long x1 = cellOf((cx + rx), g.invW);
-  const long y0 = cellOf((cy - ry), g.invH);
-  const long y1 = cellOf((cy + ry), g.invH);
-  for (long y = y0; y <= y1; ++y) {
-    for (long x = x0; x <= x1; ++x) {
-      if (g.bucketPushSweep[cellBucket(g, x, y)] >= sweep - 1) return true;
-    }
+// After a push moved box i: keeps its candidates complete for partners
+// after k. Returns false when the grid cannot bound them any more.
+bool follow(SpreadGrid& g, const LabelBox* boxes, int i, int k, Query& q) {
+  const float cx = centreX(boxes[i]), cy = centreY(boxes[i]);
+  if (!(std::fabs(static_cast<double>(cx) - q.qx) <= g.driftW) || !bucketable(cx, cy)) {
+    return gather(g, boxes, i, k, q);
   }
-  return false;
+  if (q.empty) return true;
+  int r0 = 0, r1 = 0;
+  neededRows(g, boxes[i], cy, r0, r1);
+  if (r0 < q.r0) scanRows(g, boxes, q, k, r0, q.r0 - 1);
+  if (r1 > q.r1) scanRows(g, boxes, q, k, q.r1 + 1, r1);
+  q.r0 = std::min(q.r0, r0);
+  q.r1 = std::max(q.r1, r1);
+  return true;
 }
 
-// Overflow boxes pushed since the previous sweep began: the only partners a
-// resting, unmarked querier can still overlap.
-void gatherRecentOverflow(GridScratch& g, int i, int sweep) {
-  clearCandidates(g);
-  for (int e : g.overflow) {
-    if (e > i && g.pushSweep[e] >= sweep - 1) addCandidate(g, e);
-  }
-}
-
-void notePush(GridScratch& g, const LabelBox* boxes, int i, int k, int sweep) {
-  g.pushSweep[i] = sweep;
-  g.pushSweep[k] = sweep;
-  place(g, boxes, k);
-  if (g.where[k] >= 0) g.bucketPushSweep[g.where[k]] = sweep;
-}
-
-// After its own turn a box is no one's partner for the rest of the sweep:
-// out of the grid it lengthens no bucket. Its new bucket still records that
-// it was pushed, for the next sweep's resting queriers.
-void retire(GridScratch& g, const LabelBox* boxes, int i, int sweep) {
-  if (g.pushSweep[i] == sweep) {
-    place(g, boxes, i);
-    if (g.where[i] >= 0) g.bucketPushSweep[g.where[i]] = sweep;
-  }
-  unlink(g, i);
-}
-
-bool pushAllAfter(GridScratch& g, LabelBox* boxes, int n, int i, int after, int sweep) {
+bool pushAllAfter(SpreadGrid& g, LabelBox* boxes, int n, int i, int after) {
   bool moved = false;
   for (int k = after + 1; k < n; ++k) {
     if (spreadPair(boxes[i], boxes[k])) {
       moved = true;
-      notePush(g, boxes, i, k, sweep);
+      place(g, boxes, k);
+    }
+  }
+  return moved;
+}
+
+// Box i's turn: its pushes against every later box, in index order.
+bool querierTurn(SpreadGrid& g, LabelBox* boxes, int n, int i) {
+  Query q;
+  if (!gather(g, boxes, i, i, q)) return pushAllAfter(g, boxes, n, i, i);
+  bool moved = false;
+  for (int k = popCandidate(g); k >= 0; k = popCandidate(g)) {
+    if (!spreadPair(boxes[i], boxes[k])) continue;
+    moved = true;
+    place(g, boxes, k);
+    if (!follow(g, boxes, i, k, q)) {
+      clearCandidates(g);
+      pushAllAfter(g, boxes, n, i, k);
+      break;
     }
   }
   return moved;
@@ -314,49 +341,25 @@ bool pushAllAfter(GridScratch& g, LabelBox* boxes, int n, int i, int after, int 
 
 }  // namespace
 
-// A pair that did not overlap when last tested, with neither box pushed
-// since, does not overlap now. So after the first sweep a querier that has
-// not been pushed since the previous sweep began, and that no recently pushed
-// box has come near (markAround), has nothing to test.
+// While box i has its turn only box i and its current partner move, and each
+// later box is visited once, so every later box sits where it was when i's
+// turn began: the grid need only follow the partners' moves, and i leaves it.
 void spreadLabelsGrid(LabelBox* boxes, size_t count) {
   if (count < 2) return;
-  if (count > static_cast<size_t>(INT_MAX / 4)) {
+  if (count > static_cast<size_t>(INT_MAX / 8)) {
     spreadLabelsReference(boxes, count);
     return;
   }
   const int n = static_cast<int>(count);
-  GridScratch& g = gridScratch();
+  SpreadGrid& g = spreadGrid();
   setUp(g, boxes, n);
   for (int sweep = 0; sweep < kSpreadMaxSweeps; ++sweep) {
     rebuild(g, boxes, n);
     bool moved = false;
     for (int i = 0; i + 1 < n; ++i) {
-      bool full = sweep == 0 || g.pushSweep[i] >= sweep - 1 || g.where[i] < 0 ||
-                  recentPushNear(g, boxes[i], sweep);
-      double qx = 0.0, qy = 0.0;
-      if (!full) {
-        gatherRecentOverflow(g, i, sweep);
-      } else if (!gather(g, boxes, i, i, qx, qy)) {
-        moved |= pushAllAfter(g, boxes, n, i, i, sweep);
-        retire(g, boxes, i, sweep);
-        continue;
-      }
-      for (int k = popCandidate(g); k >= 0; k = popCandidate(g)) {
-        if (!spreadPair(boxes[i], boxes[k])) continue;
-        moved = true;
-        notePush(g, boxes, i, k, sweep);
-        const double nx = boxes[i].left + boxes[i].hw;
-        const double ny = boxes[i].top + boxes[i].hh;
-        if (!full || std::fabs(nx - qx) > g.driftW || std::fabs(ny - qy) > g.driftH) {
-          // box i moved out of what its candidates were gathered for
-          full = true;
-          if (!gather(g, boxes, i, k, qx, qy)) {
-            moved |= pushAllAfter(g, boxes, n, i, k, sweep);
-            break;
-          }
-        }
-      }
-      retire(g, boxes, i, sweep);
+      unlink(g, i);
+      if (g.where[i] != kOverflow) g.where[i] = kRetired;
+      if (querierTurn(g, boxes, n, i)) moved = true;
     }
     if (!moved) break;
   }
