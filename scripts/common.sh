@@ -58,4 +58,11 @@ init_wine_prefix() {
     wine reg add 'HKCU\Software\Wine\Direct3D' /v csmt /t REG_DWORD /d 0 /f >/dev/null 2>&1 || true
     wineserver -w >/dev/null 2>&1 || true
   fi
+  # Xvfb runs no window manager: Wine then waits about 2 s each time it hides
+  # a managed window. Programs read this when they start, so it is set here,
+  # before any of them runs.
+  if ! grep -qs '"Managed"="N"' "$WINEPREFIX/user.reg"; then
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 || true
+    wineserver -w >/dev/null 2>&1 || true
+  fi
 }
