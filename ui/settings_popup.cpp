@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr SliderSpec kCullSpec{30.0f, 100.0f, "%.0f%%", 100.0f, false, 100.0f};  // percent of a fraction
-constexpr SliderSpec kBoostSpec{1.0f, 3.0f, "%.1fx", 100.0f, false};
-constexpr SliderSpec kDotSpec{1.0f, 10.0f, "%.1f", 100.0f, false};
+constexpr SliderParams kCullSpec{30.0f, 100.0f, "%.0f%%", 100.0f, false, 100.0f};  // percent of a fraction
+constexpr SliderParams kBoostSpec{1.0f, 3.0f, "%.1fx", 100.0f, false};
+constexpr SliderParams kDotSpec{1.0f, 10.0f, "%.1f", 100.0f, false};
 
 // A block disabled by a switch follows the value read before this frame's
 // click, so it catches up one frame later.
@@ -66,7 +66,7 @@ void drawThemeMenu(PopoutWindow& w) {
   ImGui::EndMenu();
 }
 
-constexpr SliderSpec overlaySpec(float min) { return {min, 1.0f, "%.2f", 100.0f, false}; }
+constexpr SliderParams overlaySpec(float min) { return {min, 1.0f, "%.2f", 100.0f, false}; }
 const SettingRow kOverlayRows[] = {
     separatorRow(),
     sliderRow("Window##ov", overlayFloat<&OverlayState::overlayAlpha>, overlaySpec(0.1f),

@@ -33,14 +33,14 @@ void drawRow(PopoutWindow& window, const SettingRow& row, const RowContext& cont
       break;
     }
     case RowKind::Slider: {
-      SliderSpec spec = row.spec;
+      SliderParams params = row.params;
       if (row.rangeMax) {
         // The host stores style fields unchecked; a non-finite end would make
         // the slider produce NaN, so the table's own end stands in for it.
         const float end = row.rangeMax(window).load();
-        if (std::isfinite(end) && std::fabs(end) <= FLT_MAX / 2) spec.max = end;
+        if (std::isfinite(end) && std::fabs(end) <= FLT_MAX / 2) params.max = end;
       }
-      commandSlider(window, row.label, row.value(window), spec, row.code, row.tag);
+      commandSlider(window, row.label, row.value(window), params, row.code, row.tag);
       break;
     }
   }

@@ -35,7 +35,7 @@ struct SettingRow {
   UiCommand code;
   BoolField flag;        // LocalSwitch
   FloatField value;      // Slider
-  SliderSpec spec;       // Slider
+  SliderParams params;       // Slider
   FloatField rangeMax;   // Slider: upper end read from this field, if set
   int tag;               // Slider: A carries tag, B the value; FlagSwitch: bit number
   Needs needs;
@@ -51,13 +51,13 @@ constexpr SettingRow headingRow(const char* label, Needs needs = Needs::Nothing)
 constexpr SettingRow switchRow(const char* label, BoolField field, UiCommand code) {
   return {RowKind::LocalSwitch, label, code, field, nullptr, {}, nullptr, -1, Needs::Nothing, -1};
 }
-constexpr SettingRow sliderRow(const char* label, FloatField field, SliderSpec spec,
+constexpr SettingRow sliderRow(const char* label, FloatField field, SliderParams params,
                                UiCommand code, FloatField rangeMax = nullptr) {
-  return {RowKind::Slider, label, code, nullptr, field, spec, rangeMax, -1, Needs::Nothing, -1};
+  return {RowKind::Slider, label, code, nullptr, field, params, rangeMax, -1, Needs::Nothing, -1};
 }
-constexpr SettingRow taggedSliderRow(const char* label, FloatField field, SliderSpec spec,
+constexpr SettingRow taggedSliderRow(const char* label, FloatField field, SliderParams params,
                                      UiCommand code, int tag, Needs needs = Needs::Nothing) {
-  return {RowKind::Slider, label, code, nullptr, field, spec, nullptr, tag, needs, -1};
+  return {RowKind::Slider, label, code, nullptr, field, params, nullptr, tag, needs, -1};
 }
 constexpr SettingRow flagRow(const char* label, int bit, Needs needs, int listedWithBit = -1) {
   return {RowKind::FlagSwitch, label, UiCommand::SetTerravueFlag, nullptr, nullptr, {}, nullptr,

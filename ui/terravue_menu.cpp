@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr SliderSpec scale(float min, float max) { return {min, max, "%.2f", 110.0f, false}; }
+constexpr SliderParams scale(float min, float max) { return {min, max, "%.2f", 110.0f, false}; }
 
 const SettingRow kTerravueSettings[] = {
     headingRow("Markers"),

@@ -10,10 +10,10 @@ namespace {
 
 using TLS = TrackLabelStyle;
 
-constexpr SliderSpec linear(float min, float max, const char* format) {
+constexpr SliderParams linear(float min, float max, const char* format) {
   return {min, max, format, 110.0f, false};
 }
-constexpr SliderSpec logarithmic(float min, float max, const char* format) {
+constexpr SliderParams logarithmic(float min, float max, const char* format) {
   return {min, max, format, 110.0f, true};
 }
 

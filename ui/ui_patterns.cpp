@@ -32,12 +32,12 @@ bool localSwitchItem(PopoutWindow& window, const char* label, std::atomic<bool>&
 }
 
 void commandSlider(PopoutWindow& window, const char* label, std::atomic<float>& field,
-                   const SliderSpec& spec, UiCommand code, int tag) {
-  float shown = field.load() * spec.displayScale;
-  ImGui::SetNextItemWidth(spec.width);
-  const ImGuiSliderFlags flags = spec.logarithmic ? ImGuiSliderFlags_Logarithmic : 0;
-  if (ImGui::SliderFloat(label, &shown, spec.min, spec.max, spec.format, flags))
-    atomicStore(field, shown / spec.displayScale);
+                   const SliderParams& params, UiCommand code, int tag) {
+  float shown = field.load() * params.displayScale;
+  ImGui::SetNextItemWidth(params.width);
+  const ImGuiSliderFlags flags = params.logarithmic ? ImGuiSliderFlags_Logarithmic : 0;
+  if (ImGui::SliderFloat(label, &shown, params.min, params.max, params.format, flags))
+    atomicStore(field, shown / params.displayScale);
   if (ImGui::IsItemDeactivatedAfterEdit()) {
     const float stored = field.load();
     if (tag >= 0)

@@ -25,7 +25,7 @@ void hostChoiceItem(PopoutWindow& window, const char* label, bool checked, UiCom
 bool localSwitchItem(PopoutWindow& window, const char* label, std::atomic<bool>& field,
                      UiCommand code);
 
-struct SliderSpec {
+struct SliderParams {
   float min;
   float max;
   const char* format;
@@ -38,4 +38,4 @@ struct SliderSpec {
 // the stored value once when released after an edit. With tag ≥ 0 the
 // command is {code, tag, value}, else {code, value, 0}.
 void commandSlider(PopoutWindow& window, const char* label, std::atomic<float>& field,
-                   const SliderSpec& spec, UiCommand code, int tag = -1);
+                   const SliderParams& params, UiCommand code, int tag = -1);
