@@ -322,13 +322,24 @@ bool pushAllAfter(SpreadGrid& g, LabelBox* boxes, int n, int i, int after) {
   return moved;
 }
 
+// spreadPair's overlap test with one branch instead of two: whether a
+// candidate overlaps is unpredictable.
+bool overlaps(const LabelBox& a, const LabelBox& b) {
+  const float aX = a.left + a.hw, aY = a.top + a.hh;
+  const float bX = b.left + b.hw, bY = b.top + b.hh;
+  const float ox = a.hw + b.hw - std::fabs(aX - bX);
+  const float oy = a.hh + b.hh - std::fabs(aY - bY);
+  return (ox > 0.0f) & (oy > 0.0f);
+}
+
 // Box i's turn: its pushes against every later box, in index order.
 bool querierTurn(SpreadGrid& g, LabelBox* boxes, int n, int i) {
   Query q;
   if (!gather(g, boxes, i, i, q)) return pushAllAfter(g, boxes, n, i, i);
   bool moved = false;
   for (int k = popCandidate(g); k >= 0; k = popCandidate(g)) {
-    if (!spreadPair(boxes[i], boxes[k])) continue;
+    if (!overlaps(boxes[i], boxes[k])) continue;
+    spreadPair(boxes[i], boxes[k]);
     moved = true;
     place(g, boxes, k);
     if (!follow(g, boxes, i, k, q)) {
