@@ -18,15 +18,15 @@ constexpr size_t kGridMinCount = 300;
 // Centres beyond this, and half sizes beyond kSafeHalf, are not bucketed:
 // float rounding there could exceed the query's 1 px slack. Such boxes are
 // tested by every querier instead.
-constexpr double kSafeCoord = 1.0e6;
-constexpr double kSafeHalf = 1.0e5;
+constexpr float kSafeCoord = 1.0e6f;
+constexpr float kSafeHalf = 1.0e5f;
 // Cell size in largest half sizes, and how far (in largest half widths) a
 // querier may drift sideways during its turn before its candidates are
 // gathered again. Pushes between wide labels are mostly vertical, and
 // vertical drift only takes in more rows. (Measured on dense sets.)
-constexpr double kCellFactorX = 2.0;
-constexpr double kCellFactorY = 2.0;
-constexpr double kDriftFactorX = 0.1;
+constexpr float kCellFactorX = 2.0f;
+constexpr float kCellFactorY = 3.0f;
+constexpr float kDriftFactorX = 0.1f;
 // Cells at most per box: beyond it cells grow (a widely scattered set).
 constexpr size_t kCellsPerBox = 4;
 
@@ -46,16 +46,16 @@ struct SpreadGrid {
   int lo = INT_MAX, hi = -1;        // words of bits that may be non-zero
   std::vector<float> sizes;
   int cols = 1, rows = 1;
-  double originX = 0.0, originY = 0.0;
-  double invW = 1.0, invH = 1.0;        // 1 / cell width and height
-  double limitHw = 1.0, limitHh = 1.0;  // every bucketed box's hw, hh are at most these
-  double driftW = 1.0;                  // querier moves this far sideways before a new gather
+  float originX = 0.0f, originY = 0.0f;
+  float invW = 1.0f, invH = 1.0f;        // 1 / cell width and height
+  float limitHw = 1.0f, limitHh = 1.0f;  // every bucketed box's hw, hh are at most these
+  float driftW = 1.0f;                   // querier moves this far sideways before a new gather
 };
 
 // The current querier's reach: partners are those filed in rows r0..r1 and
 // columns c0..c1 whose centre lies within px + their half width of qx.
 struct Query {
-  double qx = 0.0;
+  float qx = 0.0f;
   float px = 0.0f;
   int c0 = 0, c1 = -1, r0 = 0, r1 = -1;
   bool empty = true;  // no filed box can overlap the querier
@@ -68,24 +68,24 @@ SpreadGrid& spreadGrid() {
 
 // The largest half size within twice the median (plus a little): a few big
 // labels are kept out of the grid rather than blowing its cells up.
-double halfSizeLimit(SpreadGrid& g, const LabelBox* boxes, int n, bool width) {
+float halfSizeLimit(SpreadGrid& g, const LabelBox* boxes, int n, bool width) {
   g.sizes.clear();
   for (int j = 0; j < n; ++j) {
     const float v = width ? boxes[j].hw : boxes[j].hh;
     if (std::isfinite(v) && std::fabs(v) <= kSafeHalf) g.sizes.push_back(v);
   }
-  if (g.sizes.empty()) return 1.0;
+  if (g.sizes.empty()) return 1.0f;
   auto mid = g.sizes.begin() + g.sizes.size() / 2;
   std::nth_element(g.sizes.begin(), mid, g.sizes.end());
-  const double cap = 2.0 * std::fabs(static_cast<double>(*mid)) + 4.0;
-  double limit = 1.0;
+  const float cap = 2.0f * std::fabs(*mid) + 4.0f;
+  float limit = 1.0f;
   for (float v : g.sizes) {
     if (v <= cap && v > limit) limit = v;
   }
   return limit;
 }
 
-bool fitsGrid(float half, double limit) {
+bool fitsGrid(float half, float limit) {
   return std::isfinite(half) && std::fabs(half) <= kSafeHalf && half <= limit;
 }
 
@@ -98,10 +98,10 @@ bool bucketable(float cx, float cy) {
 
 // Column or row of a coordinate, clamped to the grid: monotone in v, so a
 // query range clamped the same way still holds every box inside it.
-int cellOf(double v, double origin, double inv, int cells) {
-  const double t = (v - origin) * inv;
-  if (!(t > 0.0)) return 0;
-  if (t >= static_cast<double>(cells - 1)) return cells - 1;
+int cellOf(float v, float origin, float inv, int cells) {
+  const float t = (v - origin) * inv;
+  if (!(t > 0.0f)) return 0;
+  if (t >= static_cast<float>(cells - 1)) return cells - 1;
   return static_cast<int>(t);
 }
 
@@ -165,16 +165,17 @@ void setUp(SpreadGrid& g, const LabelBox* boxes, int n) {
 
 // Fits the grid to where the centres are now and files every box.
 void rebuild(SpreadGrid& g, const LabelBox* boxes, int n) {
-  double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+  float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
   for (int j = 0; j < n; ++j) {
     const float cx = centreX(boxes[j]), cy = centreY(boxes[j]);
     if (g.wide[j] || !bucketable(cx, cy)) continue;  // also drops NaN
-    x0 = std::min(x0, static_cast<double>(cx));
-    x1 = std::max(x1, static_cast<double>(cx));
-    y0 = std::min(y0, static_cast<double>(cy));
-    y1 = std::max(y1, static_cast<double>(cy));
+    x0 = std::min(x0, cx);
+    x1 = std::max(x1, cx);
+    y0 = std::min(y0, cy);
+    y1 = std::max(y1, cy);
   }
-  double cellW = kCellFactorX * g.limitHw, cellH = kCellFactorY * g.limitHh;
+  double cellW = static_cast<double>(kCellFactorX * g.limitHw);
+  double cellH = static_cast<double>(kCellFactorY * g.limitHh);
   const double maxCells = static_cast<double>(kCellsPerBox * static_cast<size_t>(n));
   double cols = 1.0, rows = 1.0;
   if (x0 <= x1) {
@@ -188,10 +189,10 @@ void rebuild(SpreadGrid& g, const LabelBox* boxes, int n) {
   }
   g.cols = static_cast<int>(cols);
   g.rows = static_cast<int>(rows);
-  g.originX = x0 <= x1 ? x0 : 0.0;
-  g.originY = y0 <= y1 ? y0 : 0.0;
-  g.invW = 1.0 / cellW;
-  g.invH = 1.0 / cellH;
+  g.originX = x0 <= x1 ? x0 : 0.0f;
+  g.originY = y0 <= y1 ? y0 : 0.0f;
+  g.invW = static_cast<float>(1.0 / cellW);
+  g.invH = static_cast<float>(1.0 / cellH);
   g.head.assign(static_cast<size_t>(g.cols) * static_cast<size_t>(g.rows), -1);
   g.overflow.clear();
   for (int j = 0; j < n; ++j) {
@@ -260,8 +261,8 @@ void scanRows(SpreadGrid& g, const LabelBox* boxes, const Query& q, int after, i
 }
 
 // Rows holding every partner centre that box i, centred at y, may overlap.
-void neededRows(const SpreadGrid& g, const LabelBox& box, double y, int& r0, int& r1) {
-  const double ry = static_cast<double>(box.hh) + g.limitHh + 1.0;
+void neededRows(const SpreadGrid& g, const LabelBox& box, float y, int& r0, int& r1) {
+  const float ry = box.hh + g.limitHh + 1.0f;
   r0 = cellOf(y - ry, g.originY, g.invH, g.rows);
   r1 = cellOf(y + ry, g.originY, g.invH, g.rows);
 }
@@ -277,11 +278,11 @@ bool gather(SpreadGrid& g, const LabelBox* boxes, int i, int after, Query& q) {
   if (!std::isfinite(cx) || !std::isfinite(cy)) return true;  // overlaps nothing
   if (!bucketable(cx, cy)) return false;
   // partner half size + querier's drift before a new gather + rounding slack
-  const double rx = static_cast<double>(boxes[i].hw) + g.limitHw + g.driftW + 1.0;
-  const double ry = static_cast<double>(boxes[i].hh) + g.limitHh + 1.0;
-  if (rx > 0.0 && ry > 0.0) {
+  const float rx = boxes[i].hw + g.limitHw + g.driftW + 1.0f;
+  const float ry = boxes[i].hh + g.limitHh + 1.0f;
+  if (rx > 0.0f && ry > 0.0f) {
     q.empty = false;
-    q.px = boxes[i].hw + static_cast<float>(g.driftW) + 1.0f;
+    q.px = boxes[i].hw + g.driftW + 1.0f;
     q.c0 = cellOf(q.qx - rx, g.originX, g.invW, g.cols);
     q.c1 = cellOf(q.qx + rx, g.originX, g.invW, g.cols);
     neededRows(g, boxes[i], cy, q.r0, q.r1);
@@ -297,7 +298,7 @@ bool gather(SpreadGrid& g, const LabelBox* boxes, int i, int after, Query& q) {
 // after k. Returns false when the grid cannot bound them any more.
 bool follow(SpreadGrid& g, const LabelBox* boxes, int i, int k, Query& q) {
   const float cx = centreX(boxes[i]), cy = centreY(boxes[i]);
-  if (!(std::fabs(static_cast<double>(cx) - q.qx) <= g.driftW) || !bucketable(cx, cy)) {
+  if (!(std::fabs(cx - q.qx) <= g.driftW) || !bucketable(cx, cy)) {
     return gather(g, boxes, i, k, q);
   }
   if (q.empty) return true;
@@ -321,13 +322,24 @@ bool pushAllAfter(SpreadGrid& g, LabelBox* boxes, int n, int i, int after) {
   return moved;
 }
 
+// spreadPair's overlap test with one branch instead of two: whether a
+// candidate overlaps is unpredictable.
+bool overlaps(const LabelBox& a, const LabelBox& b) {
+  const float aX = a.left + a.hw, aY = a.top + a.hh;
+  const float bX = b.left + b.hw, bY = b.top + b.hh;
+  const float ox = a.hw + b.hw - std::fabs(aX - bX);
+  const float oy = a.hh + b.hh - std::fabs(aY - bY);
+  return (ox > 0.0f) & (oy > 0.0f);
+}
+
 // Box i's turn: its pushes against every later box, in index order.
 bool querierTurn(SpreadGrid& g, LabelBox* boxes, int n, int i) {
   Query q;
   if (!gather(g, boxes, i, i, q)) return pushAllAfter(g, boxes, n, i, i);
   bool moved = false;
   for (int k = popCandidate(g); k >= 0; k = popCandidate(g)) {
-    if (!spreadPair(boxes[i], boxes[k])) continue;
+    if (!overlaps(boxes[i], boxes[k])) continue;
+    spreadPair(boxes[i], boxes[k]);
     moved = true;
     place(g, boxes, k);
     if (!follow(g, boxes, i, k, q)) {
