@@ -11,7 +11,7 @@
 #include "overlay/overlay_window.h"
 #include "render/device_resources.h"
 #include "render/state_backup.h"
-#include "render/typed_view_format.h"
+#include "render/texture_view.h"
 #include "render/ui_context.h"
 #include "theme/theme.h"
 
@@ -91,16 +91,8 @@ void makeTargetView(ID3D11Device* device, ID3D11RenderTargetView* bound,
 ImTextureID makeMapView(void* hostTexture) {
   BlitPipeline& p = blitPipeline();
   auto* texture = static_cast<ID3D11Texture2D*>(hostTexture);
-  D3D11_TEXTURE2D_DESC desc = {};
-  texture->GetDesc(&desc);
-  D3D11_SHADER_RESOURCE_VIEW_DESC viewDesc = {};
-  viewDesc.Format = typedViewFormat(desc.Format);
-  viewDesc.ViewDimension = D3D11_SRV_DIMENSION_TEXTURE2D;
-  viewDesc.Texture2D.MostDetailedMip = 0;
-  viewDesc.Texture2D.MipLevels = 1;
   ID3D11Device* device = p.device.load();
-  if (!device ||
-      FAILED(device->CreateShaderResourceView(texture, &viewDesc, p.overlayMapTextureView.put()))) {
+  if (!device || FAILED(createTextureView(device, texture, p.overlayMapTextureView.put()))) {
     p.overlayMapTextureView.reset();
     return nullptr;
   }

@@ -7,6 +7,7 @@
 #include "core/window_registry.h"
 #include "labels/track_label_draw.h"
 #include "overlay/overlay_access.h"
+#include "render/ui_input.h"
 #include "ui/map_ui.h"
 #include "ui/ui_command.h"
 
@@ -101,12 +102,8 @@ MapArea drawMapContents(OverlayState& s, PopoutWindow* record, const ThemePalett
 }  // namespace
 
 void feedOverlayInput(OverlayState& s, float width, float height) {
-  ImGuiIO& io = ImGui::GetIO();
-  io.DisplaySize = ImVec2(width, height);
-  io.MousePos = ImVec2(s.overlayMouseX.load(), s.overlayMouseY.load());
-  io.MouseDown[0] = s.overlayLeftDown.load();
-  io.MouseDown[1] = s.overlayRightDown.load();
-  io.MouseWheel = static_cast<float>(s.overlayWheelDelta.exchange(0)) / 120.0f;
+  feedUiInput(width, height, s.overlayMouseX.load(), s.overlayMouseY.load(),
+              s.overlayLeftDown.load(), s.overlayRightDown.load(), s.overlayWheelDelta.exchange(0));
 }
 
 void drawOverlayWindow(OverlayState& s, const ThemePalette& palette, MakeOverlayMapView makeView) {

@@ -12,7 +12,8 @@
 #include "render/device_resources.h"
 #include "render/state_backup.h"
 #include "render/swap_chain.h"
-#include "render/typed_view_format.h"
+#include "render/texture_view.h"
+#include "render/ui_input.h"
 #include "render/ui_context.h"
 #include "render/window_frame.h"
 #include "render/window_input.h"
@@ -87,16 +88,8 @@ void uiFrame(PopoutWindow& window, float w, float h) {
 // Steps that need the swap chain; targetsMutex is held throughout.
 void drawLocked(PopoutWindow& window, BlitPipeline& p, ID3D11Texture2D* texture) {
   if (!ensureSwapChain(window)) return;
-  D3D11_TEXTURE2D_DESC textureDesc = {};
-  texture->GetDesc(&textureDesc);
-  D3D11_SHADER_RESOURCE_VIEW_DESC viewDesc = {};
-  viewDesc.Format = typedViewFormat(textureDesc.Format);
-  viewDesc.ViewDimension = D3D11_SRV_DIMENSION_TEXTURE2D;
-  viewDesc.Texture2D.MostDetailedMip = 0;
-  viewDesc.Texture2D.MipLevels = 1;
   ComHolder<ID3D11ShaderResourceView> view;
-  if (FAILED(p.device.load()->CreateShaderResourceView(texture, &viewDesc, view.put())) || !view)
-    return;
+  if (FAILED(createTextureView(p.device.load(), texture, view.put())) || !view) return;
 
   DeviceStateBackup backup;
   capture(backup, p.context);
@@ -113,12 +106,8 @@ void drawLocked(PopoutWindow& window, BlitPipeline& p, ID3D11Texture2D* texture)
 }  // namespace
 
 void feedWindowInput(PopoutWindow& window, float w, float h) {
-  ImGuiIO& io = ImGui::GetIO();
-  io.DisplaySize = ImVec2(w, h);
-  io.MousePos = ImVec2(window.mouseX.load(), window.mouseY.load());
-  io.MouseDown[0] = window.leftButtonDown.load();
-  io.MouseDown[1] = window.rightButtonDown.load();
-  io.MouseWheel = static_cast<float>(window.wheelDelta.exchange(0)) / 120.0f;
+  feedUiInput(w, h, window.mouseX.load(), window.mouseY.load(), window.leftButtonDown.load(),
+              window.rightButtonDown.load(), window.wheelDelta.exchange(0));
 }
 
 void renderWindowFrame(PopoutWindow& window) {

@@ -12,14 +12,6 @@
 
 namespace {
 
-void setList(std::vector<TextSlot>& list, std::initializer_list<const char*> names) {
-  list.clear();
-  for (const char* n : names) {
-    TextSlot slot = {};
-    std::strncpy(slot.text, n, sizeof(slot.text) - 1);
-    list.push_back(slot);
-  }
-}
 
 void withTerravue(PopoutWindow& w) {
   atomicStore(w.terravueInstalled, true);

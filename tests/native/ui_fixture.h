@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <initializer_list>
 #include <ostream>
@@ -15,27 +16,23 @@
 #include "imgui.h"
 #include "imgui_internal.h"
 #include "support/ui_items.h"
+#include "theme/theme_state.h"
 #include "ui/map_ui.h"
 #include "ui/ui_assert.h"
 
-inline ThemePalette uiTestPalette() {
-  ThemePalette p{};
-  p.windowBg = {0.12f, 0.12f, 0.12f, 1.0f};
-  p.accent = {0.26f, 0.59f, 0.98f, 1.0f};
-  p.text = {1.0f, 1.0f, 1.0f, 1.0f};
-  p.popupBg = {0.08f, 0.08f, 0.08f, 0.94f};
-  p.mapTint = {1.0f, 1.0f, 1.0f, 1.0f};
-  p.compassFace = {0.086f, 0.086f, 0.086f, 0.784f};
-  p.compassNorth = {0.804f, 0.196f, 0.196f, 1.0f};
-  p.compassSouth = {0.804f, 0.804f, 0.804f, 0.863f};
-  p.reservedColor = {0.082f, 0.122f, 0.157f, 1.0f};
-  return p;
+inline void setList(std::vector<TextSlot>& list, std::initializer_list<const char*> names) {
+  list.clear();
+  for (const char* n : names) {
+    TextSlot slot = {};
+    std::strncpy(slot.text, n, sizeof(slot.text) - 1);
+    list.push_back(slot);
+  }
 }
 
 struct MapUiHarness {
   ImGuiContext* ctx = nullptr;
   PopoutWindow window;
-  ThemePalette palette = uiTestPalette();
+  ThemePalette palette = kDefaultThemePalette;
   ImVec2 origin{0.0f, 0.0f};
   float width = 800.0f, height = 600.0f;
   bool reserveCorner = false, inGame = false;

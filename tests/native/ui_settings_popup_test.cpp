@@ -9,14 +9,6 @@
 
 namespace {
 
-void setList(std::vector<TextSlot>& list, std::initializer_list<const char*> names) {
-  list.clear();
-  for (const char* n : names) {
-    TextSlot slot = {};
-    std::strncpy(slot.text, n, sizeof(slot.text) - 1);
-    list.push_back(slot);
-  }
-}
 
 // Labels of the items shown this frame in the window that shows `anchor`.
 std::vector<std::string> labelsBeside(const MapUiHarness& ui, const char* anchor) {

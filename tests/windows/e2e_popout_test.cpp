@@ -8,6 +8,7 @@
 #include <cmath>
 #include <thread>
 
+#include "support/win_test_util.h"
 #include "support/process_counts.h"
 #include "windows/render_fixture.h"
 
@@ -21,14 +22,6 @@ bool sameColour(uint32_t a, uint32_t b, int tolerance = 12) {
   return true;
 }
 
-template <class F>
-bool within(int ms, F done) {
-  for (int waited = 0; waited < ms; waited += 5) {
-    if (done()) return true;
-    Sleep(5);
-  }
-  return done();
-}
 
 int popoutWindowsOpen() {
   int count = 0;

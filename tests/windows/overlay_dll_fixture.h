@@ -42,23 +42,27 @@ inline Rgb tinted(uint32_t texel) {
   return {t.r, t.g * 128.0f / 255.0f, t.b};
 }
 
+// The exports the overlay tests call, each resolved the same way.
+#define VN_OVERLAY_EXPORTS(X) \
+  X(SetOverlayVisible) \
+  X(SetOverlayAlpha) \
+  X(SetOverlayMapAlpha) \
+  X(SetOverlayMapBgAlpha) \
+  X(SetOverlayMapTexture) \
+  X(SetOverlayDeviceTexture) \
+  X(SetOverlayInput) \
+  X(PollOverlayInput) \
+  X(OverlayWantsMouse) \
+  X(GetOverlayMapView) \
+  X(GetOverlayMouseMapPos) \
+  X(GetOverlayWindowHandle) \
+  X(PollInputEvents) \
+  X(SetTheme)
+
 struct OverlayExports {
 #define VN_OVERLAY_EXPORT(name) decltype(&KXPOPOUT_##name) name = nullptr;
-  VN_OVERLAY_EXPORT(SetOverlayVisible)
-  VN_OVERLAY_EXPORT(SetOverlayAlpha)
-  VN_OVERLAY_EXPORT(SetOverlayMapAlpha)
-  VN_OVERLAY_EXPORT(SetOverlayMapBgAlpha)
-  VN_OVERLAY_EXPORT(SetOverlayMapTexture)
-  VN_OVERLAY_EXPORT(SetOverlayDeviceTexture)
-  VN_OVERLAY_EXPORT(SetOverlayInput)
-  VN_OVERLAY_EXPORT(PollOverlayInput)
-  VN_OVERLAY_EXPORT(OverlayWantsMouse)
-  VN_OVERLAY_EXPORT(GetOverlayMapView)
-  VN_OVERLAY_EXPORT(GetOverlayMouseMapPos)
-  VN_OVERLAY_EXPORT(GetOverlayWindowHandle)
-  VN_OVERLAY_EXPORT(PollInputEvents)
+  VN_OVERLAY_EXPORTS(VN_OVERLAY_EXPORT)
   VN_OVERLAY_EXPORT(DestroyWindow)
-  VN_OVERLAY_EXPORT(SetTheme)
 #undef VN_OVERLAY_EXPORT
 };
 
@@ -105,20 +109,7 @@ class OverlayDllTest : public ::testing::Test {
 #define VN_OVERLAY_EXPORT(name) \
   x.name = linked ? &KXPOPOUT_##name : engineExport<decltype(x.name)>(engine, "KXPOPOUT_" #name); \
   ASSERT_NE(x.name, nullptr) << #name;
-    VN_OVERLAY_EXPORT(SetOverlayVisible)
-    VN_OVERLAY_EXPORT(SetOverlayAlpha)
-    VN_OVERLAY_EXPORT(SetOverlayMapAlpha)
-    VN_OVERLAY_EXPORT(SetOverlayMapBgAlpha)
-    VN_OVERLAY_EXPORT(SetOverlayMapTexture)
-    VN_OVERLAY_EXPORT(SetOverlayDeviceTexture)
-    VN_OVERLAY_EXPORT(SetOverlayInput)
-    VN_OVERLAY_EXPORT(PollOverlayInput)
-    VN_OVERLAY_EXPORT(OverlayWantsMouse)
-    VN_OVERLAY_EXPORT(GetOverlayMapView)
-    VN_OVERLAY_EXPORT(GetOverlayMouseMapPos)
-    VN_OVERLAY_EXPORT(GetOverlayWindowHandle)
-    VN_OVERLAY_EXPORT(PollInputEvents)
-    VN_OVERLAY_EXPORT(SetTheme)
+    VN_OVERLAY_EXPORTS(VN_OVERLAY_EXPORT)
 #undef VN_OVERLAY_EXPORT
     // built with the window module only
     x.DestroyWindow = engineExport<decltype(x.DestroyWindow)>(engine, "KXPOPOUT_DestroyWindow");

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/win_test_util.h"
 #include "support/dll_host.h"
 #include "support/process_counts.h"
 
@@ -76,34 +77,12 @@ struct PopoutApi {
 HWND frameOf(const wchar_t* title) { return FindWindowW(L"VantorNative_FloatWindow", title); }
 HWND contentOf(HWND frame) { return FindWindowExW(frame, nullptr, L"VantorNative_Content", nullptr); }
 
-// Waits (bounded) until done() holds.
-template <class F>
-bool within(int ms, F done) {
-  for (int waited = 0; waited < ms; waited += 5) {
-    if (done()) return true;
-    Sleep(5);
-  }
-  return done();
-}
 
 bool isTopmost(HWND hwnd) { return (GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 bool menuChecked(HWND hwnd) {
   return (GetMenuState(GetSystemMenu(hwnd, FALSE), 9001, MF_BYCOMMAND) & MF_CHECKED) != 0;
 }
 
-std::wstring exeFolder() {
-  wchar_t exe[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, exe, MAX_PATH);
-  std::wstring path(exe);
-  return path.substr(0, path.find_last_of(L'\\') + 1);
-}
-
-std::string readBytes(const std::wstring& path) {
-  std::ifstream in(path.c_str(), std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 struct PopoutWindows : ::testing::Test {
   // Some tests leave window threads running past destroy on purpose: the

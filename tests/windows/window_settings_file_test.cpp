@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/win_test_util.h"
 #include "core/atomic_store.h"
 #include "core/window_registry.h"
 #include "window/window_settings.h"
@@ -21,19 +22,6 @@
 
 namespace {
 
-std::wstring exeFolder() {
-  wchar_t exe[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, exe, MAX_PATH);
-  std::wstring path(exe);
-  return path.substr(0, path.find_last_of(L'\\') + 1);
-}
-
-std::string readBytes(const std::wstring& path) {
-  std::ifstream in(path.c_str(), std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 int filesIn(const std::wstring& folder) {
   WIN32_FIND_DATAW found;
