@@ -61,6 +61,11 @@ void blit(PopoutWindow& window, BlitPipeline& p, ID3D11ShaderResourceView* view,
   ID3D11Buffer* constants = p.uvRectBuffer.get();
   c->VSSetConstantBuffers(0, 1, &constants);
   c->PSSetShader(p.blitPixelShader.get(), nullptr, 0);
+  // whatever geometry or tessellation the engine left bound would reshape
+  // or swallow the triangle
+  c->GSSetShader(nullptr, nullptr, 0);
+  c->HSSetShader(nullptr, nullptr, 0);
+  c->DSSetShader(nullptr, nullptr, 0);
   c->IASetInputLayout(nullptr);
   c->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
   c->PSSetShaderResources(0, 1, &view);
