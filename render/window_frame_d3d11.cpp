@@ -1,6 +1,6 @@
-// A pop-out window's frame on the engine's render thread (blit of the host's
-// texture, the UI frame, Present) and the release of its swap chain on the
-// window thread. targetsMutex keeps the two apart.
+// A pop-out window's frame on the engine's render thread: blit of the host's
+// texture, the UI frame, Present. targetsMutex keeps it apart from the window
+// thread taking the swap chain out when the window closes.
 #include <windows.h>
 
 #include <mutex>
@@ -22,17 +22,9 @@
 
 namespace {
 
-// The window thread holds the lock only to release two objects; a frame that
-// cannot get it in this time is skipped, not waited for without end.
-bool lockTargetsFromRenderThread(PopoutWindow& window) {
-  constexpr ULONGLONG kBoundMs = 250;
-  const ULONGLONG start = GetTickCount64();
-  while (!window.targetsMutex.try_lock()) {
-    if (GetTickCount64() - start >= kBoundMs) return false;
-    Sleep(1);
-  }
-  return true;
-}
+// The window thread holds the lock only to take the two objects out; the
+// render thread never waits for it: a frame that meets it is skipped.
+bool lockTargetsFromRenderThread(PopoutWindow& window) { return window.targetsMutex.try_lock(); }
 
 // Binds the engine's state again on every way out of the frame.
 struct RestoreOnExit {
@@ -132,14 +124,7 @@ void renderWindowFrame(PopoutWindow& window) {
   if (!lockTargetsFromRenderThread(window)) return;
   std::lock_guard<std::mutex> targets(window.targetsMutex, std::adopt_lock);
   drawLocked(window, p, texture);
-}
-
-void releaseWindowTargets(PopoutWindow& window) {
-  // Give up rather than release objects a frame may still be using.
-  if (!lockTargetsFromWindowThread(window)) return;
-  std::lock_guard<std::mutex> targets(window.targetsMutex, std::adopt_lock);
-  if (window.renderTargetView) window.renderTargetView->Release();
-  window.renderTargetView = nullptr;
-  if (window.swapChain) window.swapChain->Release();
-  window.swapChain = nullptr;
+  // Closed during the frame while the window thread gave up waiting for the
+  // lock: the targets were left to this frame (the engine's state is back).
+  if (!window.open.load()) releaseHeldTargets(window);
 }
