@@ -3,9 +3,10 @@
 // resize, close and destroy sequences, a read-back on the render thread proves
 // that the engine's own clear, copy and draw and the overlay still land, and
 // each pop-out window still open shows a picture presented after the close.
-// Then 200 create/draw/destroy cycles with process memory watched, and a
-// destroy while the host issues no render events at all. These run in the
-// same process as every other Windows test, overlay tests included.
+// Then 200 create/draw/destroy cycles with process memory watched, a destroy
+// on the thread that issues the render events, and one while nothing issues
+// any. All but the last run in the same process as every other Windows test,
+// overlay tests included.
 //
 // Wine 8 itself can wedge when several windows are created and destroyed by
 // other threads while one thread presents into child windows (a program
@@ -334,13 +335,35 @@ TEST_F(ComeAndGoCycles, TwoHundredCyclesKeepEverythingDrawingAndMemoryFlat) {
       << threadsOfThisProcess() << " threads now, " << threadsBefore << " before";
 }
 
+using HostDestroys = ComeAndGoFixture;
+
+// An engine that renders on the host's own thread: no render event can come
+// while the host waits in destroy, so destroy runs the handed-over releases
+// itself instead of leaving the window thread to its 250 ms fallback.
+TEST_F(HostDestroys, OnTheThreadThatIssuesRenderEventsWithoutWaitingForTheFallback) {
+  const OpenWindow a = openWindow();
+  auto fn = engine.renderEventFunc;
+  for (int i = 0; i < 3; ++i) {  // on this thread, the engine's render thread idle meanwhile
+    hostSetFrameTexture(engine, a.id, colours[0], 0, 0, 1, 1);
+    fn(a.id);
+  }
+  forget(a);
+  const auto started = std::chrono::steady_clock::now();
+  destroyExport(a.id);
+  const auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_LT(took, std::chrono::milliseconds(200)) << "the window thread waited out its fallback";
+  EXPECT_FALSE(IsWindow(a.frame));
+  expectAllLand("after a destroy on the thread that renders");
+}
+
 // The host issues no render events at all while it destroys a window that
 // drew: the window thread releases the swap chain itself after its bounded
-// wait, and destroy stays within its 2000 ms. B stays open and drawing, so
-// a swap chain stays alive through the window thread's release.
-TEST_F(ComeAndGoCycles, DestroyWithoutRenderEventsReturnsWithinItsBound) {
-  const OpenWindow b = openWindow();
-  draw(b);
+// wait (the fallback), and destroy stays within its 2000 ms. That release is
+// the one Wine's Direct3D may not survive on the render thread (what the
+// hand-over avoids), so this test runs in a process of its own (CMakeLists.txt)
+// and nothing else depends on what it leaves.
+TEST_F(HostDestroys, WithoutRenderEventsWithinItsBound) {
+  const int threadsBefore = threadsOfThisProcess();
   const OpenWindow a = openWindow();
   draw(a);
   forget(a);
@@ -352,7 +375,7 @@ TEST_F(ComeAndGoCycles, DestroyWithoutRenderEventsReturnsWithinItsBound) {
   int w = -1, h = -1;
   getSize(a.id, &w, &h);
   EXPECT_EQ(w, 0);
-  expectAllLand("after the destroy without render events");
+  EXPECT_LE(threadsOfThisProcess(), threadsBefore);
   printf("destroy without render events took %lld ms\n",
          (long long)std::chrono::duration_cast<std::chrono::milliseconds>(took).count());
 }
