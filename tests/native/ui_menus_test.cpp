@@ -4,6 +4,7 @@
 // separator shows as a diff); and the toolbar's tooltips.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "support/ui_outline.h"
@@ -238,20 +239,21 @@ TEST_P(UiMenu, ShowsItsOutline) {
 INSTANTIATE_TEST_SUITE_P(MapUi, UiMenu, ::testing::ValuesIn(kMenuCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Buttons are found by their place from the right end of the toolbar, not by
+// their labels, which also name the symbols they show.
 struct TooltipCase {
   const char* name;
   bool inGame;
   bool following;
-  const char* button;
+  int fromRight;  // 0 settings, 1 follow, 2 pop out
   const char* tooltip;
 };
 
 const TooltipCase kTooltipCases[] = {
-    {"PopoutButton", true, false, ">>##popout", "Open in popout window"},
-    {"FollowButton", false, false, "\xE2\x97\x8E##follow", "Follow player position"},
-    {"FollowButtonWhileFollowing", true, true, "\xE2\x97\x8E##follow",
-     "Following player position\nClick to stop"},
-    {"SettingsButton", false, false, "\xE2\x9A\x99##cfg", ""},
+    {"PopoutButton", true, false, 2, "Open in popout window"},
+    {"FollowButton", false, false, 1, "Follow player position"},
+    {"FollowButtonWhileFollowing", true, true, 1, "Following player position\nClick to stop"},
+    {"SettingsButton", false, false, 0, ""},
 };
 
 void PrintTo(const TooltipCase& c, std::ostream* os) { *os << c.name; }
@@ -264,9 +266,13 @@ TEST_P(UiTooltip, ShownWhileTheButtonIsHovered) {
   ui.inGame = c.inGame;
   atomicStore(ui.window.followPlayer, c.following);
   ui.frame(2);
-  const UiItemRecord* button = ui.shown(c.button);
-  ASSERT_TRUE(button);
-  ui.moveTo(MapUiHarness::centre(*button), 2);
+  std::vector<const UiItemRecord*> buttons;
+  for (const UiItemRecord& r : uiItems())
+    if (r.window == "##toolbar" && r.frame == ui.ctx->FrameCount) buttons.push_back(&r);
+  std::sort(buttons.begin(), buttons.end(),
+            [](const UiItemRecord* a, const UiItemRecord* b) { return a->min.x > b->min.x; });
+  ASSERT_EQ(buttons.size(), c.inGame ? 3u : 2u);
+  ui.moveTo(MapUiHarness::centre(*buttons[static_cast<size_t>(c.fromRight)]), 2);
   EXPECT_EQ(c.tooltip, uiTooltipText());
   ui.moveTo(ImVec2(5, 5), 2);
   EXPECT_EQ("", uiTooltipText());
