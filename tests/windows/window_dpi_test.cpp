@@ -127,6 +127,9 @@ struct DpiRecord : RegisteredWindowTest {
   }
   void TearDown() override {
     if (hwnd) DestroyWindow(hwnd);
+    // WM_DESTROY ended "the window thread's" loop: that is this thread
+    MSG quit;
+    PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
     RegisteredWindowTest::TearDown();
   }
 };
