@@ -48,6 +48,8 @@ if(VN_MCS AND VN_MONO)
 </configuration>
 ")
   add_test(NAME csharp_bindings COMMAND ${VN_MONO} --debug ${VN_CS_TEST_DIR}/bindings_test.exe)
+  add_test(NAME csharp_readme_example COMMAND bash ${CMAKE_SOURCE_DIR}/tests/scripts/readme_example.sh
+    ${CMAKE_SOURCE_DIR} ${VN_CS_TEST_DIR}/readme ${VN_MCS})
 else()
   add_test(NAME csharp_bindings COMMAND sh -c
     "echo 'Mono (mono-mcs, mono-runtime) is missing: run scripts/install-deps.sh'; exit 1")
