@@ -73,18 +73,7 @@ TEST(UiToolbar, FollowButtonShowsFollowPlayerAsTheHostSetsIt) {
   ui.frame();
   EXPECT_TRUE(drawnWith(bar, *ui.shown(kFollow), brightCol));
 
-  // the tooltip follows the same value: two lines while following
-  ui.moveTo(MapUiHarness::centre(*ui.shown(kFollow)), 2);
-  ImGuiWindow* tip = ui.imguiWindow("##Tooltip_00");
-  ASSERT_TRUE(tip && tip->Active);
-  const float followingHeight = tip->Size.y;
-  const float followingPad =
-      tip->Size.x - ImGui::CalcTextSize("Following player position\nClick to stop").x;
-  atomicStore(ui.window.followPlayer, false);
-  ui.frame(2);
-  EXPECT_LT(tip->Size.y, followingHeight);
-  EXPECT_EQ(tip->Size.x - ImGui::CalcTextSize("Follow player position").x, followingPad);
-
+  // (its tooltip in each state: ui_menus_test.cpp)
   // a click sends and changes nothing: the button stays bright until the host clears it
   atomicStore(ui.window.followPlayer, true);
   ui.frame();
