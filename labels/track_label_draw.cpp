@@ -45,28 +45,30 @@ const char* nameEnd(const TrackLabel& label) {
   return label.name + strnlen(label.name, sizeof(label.name));
 }
 
-void drawLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec2 size,
-                SpreadPass pass) {
-  if (drawList == nullptr || !window.trackLabelsEnabled.load()) return;
-  std::lock_guard<std::mutex> lock(window.trackLabelsMutex);
+// The style fields a frame uses, each read once as its layout starts.
+struct FrameStyle {
+  float fontSizeMax;
+  float lineWeight;
+  bool leaderLines;
+  bool spread;
+  bool parallel;
+};
+
+FrameStyle readFrameStyle(const TrackLabelStyle& style) {
+  return FrameStyle{style.fontSizeMax.load(), style.lineWeight.load(), style.leaderLines.load(),
+                    style.spreadOverlapping.load(), style.parallelToTrack.load()};
+}
+
+// Measure, spread, avoid and tether: every box ends at its final place.
+// Under trackLabelsMutex, with at least one label.
+void layOutLabels(const PopoutWindow& window, ImFont* font, const FrameStyle& style, ImVec2 origin,
+                  ImVec2 size, SpreadPass pass, LabelScratch& s) {
   const std::vector<TrackLabel>& labels = window.trackLabels;
-  if (labels.empty()) return;
-  ImFont* font = ImGui::GetFont();
-  if (font == nullptr) return;
-
-  const TrackLabelStyle& style = window.trackLabelStyle;
-  const float fontSizeMax = style.fontSizeMax.load();
-  const float lineWeight = style.lineWeight.load();
-  const bool leaderLines = style.leaderLines.load();
-  const bool spread = style.spreadOverlapping.load();
-  const bool parallel = style.parallelToTrack.load();
-
   const size_t n = labels.size();
   const size_t storedPoints = std::min(window.trackPointX.size(), window.trackPointY.size());
   const float* pointX = window.trackPointX.data();
   const float* pointY = window.trackPointY.data();
 
-  LabelScratch& s = labelScratch();
   s.boxes.resize(n);
   s.anchors.resize(n);
   s.textSizes.resize(n);
@@ -75,7 +77,7 @@ void drawLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec
   // measure
   for (size_t i = 0; i < n; ++i) {
     const TrackLabel& label = labels[i];
-    s.fontSizes[i] = fontSizeMax * label.scale;
+    s.fontSizes[i] = style.fontSizeMax * label.scale;
     s.textSizes[i] = font->CalcTextSizeA(s.fontSizes[i], FLT_MAX, 0.0f, label.name, nameEnd(label));
     s.anchors[i] = screenPoint(label.x, label.y, origin, size);
     LabelBox& box = s.boxes[i];
@@ -85,7 +87,7 @@ void drawLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec
     box.top = s.anchors[i].y - box.hh;
   }
 
-  if (spread) {
+  if (style.spread) {
     if (pass == SpreadPass::Fast) {
       spreadLabelsFast(s.boxes.data(), n);
     } else {
@@ -93,7 +95,7 @@ void drawLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec
     }
   }
 
-  if (style.avoidTrackLines.load()) {
+  if (window.trackLabelStyle.avoidTrackLines.load()) {
     for (size_t i = 0; i < n; ++i) {
       avoidTrackLine(s.boxes[i], labels[i], clippedRun(labels[i], storedPoints), pointX, pointY,
                      origin, size);
@@ -101,9 +103,29 @@ void drawLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec
   }
 
   for (size_t i = 0; i < n; ++i) tetherToAnchor(s.boxes[i], s.anchors[i]);
+}
+
+void drawLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec2 size,
+                SpreadPass pass) {
+  if (drawList == nullptr || !window.trackLabelsEnabled.load()) return;
+  std::lock_guard<std::mutex> lock(window.trackLabelsMutex);
+  const std::vector<TrackLabel>& labels = window.trackLabels;
+  if (labels.empty()) return;
+  ImFont* font = ImGui::GetFont();
+  if (font == nullptr) return;
+
+  const FrameStyle style = readFrameStyle(window.trackLabelStyle);
+  LabelScratch& s = labelScratch();
+  layOutLabels(window, font, style, origin, size, pass, s);
+
+  const size_t n = labels.size();
+  const size_t storedPoints = std::min(window.trackPointX.size(), window.trackPointY.size());
+  const float* pointX = window.trackPointX.data();
+  const float* pointY = window.trackPointY.data();
+  const float lineWeight = style.lineWeight;
 
   // every leader line before any text, so texts cover lines
-  if (leaderLines) {
+  if (style.leaderLines) {
     for (size_t i = 0; i < n; ++i) {
       const ImVec2 c = boxCentre(s.boxes[i]);
       const PointRun run = clippedRun(labels[i], storedPoints);
@@ -129,7 +151,7 @@ void drawLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec
     drawList->AddText(font, fontSize, ImVec2(t.x, t.y - 1.0f), kTextOutline, label.name, end);
     drawList->AddText(font, fontSize, ImVec2(t.x, t.y + 1.0f), kTextOutline, label.name, end);
     drawList->AddText(font, fontSize, t, kTextColour, label.name, end);
-    if (parallel) {
+    if (style.parallel) {
       const float a = label.angle * kDegToRad;
       const float cs = std::cos(a), sn = std::sin(a);
       for (int v = firstVertex; v < drawList->VtxBuffer.Size; ++v) {
@@ -141,6 +163,20 @@ void drawLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec
   }
 }
 
+std::vector<ImVec2> labelCentres(PopoutWindow& window, ImVec2 origin, ImVec2 size,
+                                 SpreadPass pass) {
+  std::vector<ImVec2> centres;
+  if (!window.trackLabelsEnabled.load()) return centres;
+  std::lock_guard<std::mutex> lock(window.trackLabelsMutex);
+  if (window.trackLabels.empty()) return centres;
+  ImFont* font = ImGui::GetFont();
+  if (font == nullptr) return centres;
+  LabelScratch& s = labelScratch();
+  layOutLabels(window, font, readFrameStyle(window.trackLabelStyle), origin, size, pass, s);
+  for (const LabelBox& box : s.boxes) centres.push_back(boxCentre(box));
+  return centres;
+}
+
 }  // namespace
 
 void drawTrackLabelsWith(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec2 size,
@@ -150,4 +186,9 @@ void drawTrackLabelsWith(PopoutWindow& window, ImDrawList* drawList, ImVec2 orig
 
 void DrawTrackLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec2 size) {
   drawTrackLabelsWith(window, drawList, origin, size, SpreadPass::Fast);
+}
+
+std::vector<ImVec2> layOutTrackLabels(PopoutWindow& window, ImVec2 origin, ImVec2 size,
+                                      SpreadPass pass) {
+  return guardedOr(std::vector<ImVec2>{}, [&] { return labelCentres(window, origin, size, pass); });
 }
