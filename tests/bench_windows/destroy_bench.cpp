@@ -2,13 +2,15 @@
 // thread, for each given build of the library, side by side in one run. The
 // stand-in engine's render thread draws the open window and the overlay at
 // 60 frames a second meanwhile, as a game does; the host opens a window,
-// lets it draw, and destroys it. The builds take turns, 10 cycles at a time,
-// 50 cycles each; prints the median per build and each one's ratio to the
-// first. Times from the host thread's steady clock.
+// lets it draw, and destroys it at a point of the frame that varies from
+// cycle to cycle (the same points for every build). The builds take turns,
+// 10 cycles at a time, 50 cycles each; prints the median per build and each
+// one's ratio to the first. Times from the host thread's steady clock.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,12 +58,14 @@ struct Frames {
   }
 };
 
-bool runTurn(StandInEngine& e, Build& build, ID3D11Texture2D* texture) {
+bool runTurn(StandInEngine& e, Build& build, ID3D11Texture2D* texture, int turn) {
   if (!engineLoadDll(e, build.path)) return false;
   enginePluginLoad(e);
   auto destroy = engineExport<void (*)(int)>(e, "KXPOPOUT_DestroyWindow");
   Frames frames{e, texture};
   frames.start();
+  std::mt19937 phases(turn);  // each build's turn n meets the same points of the frame
+  std::uniform_int_distribution<int> phaseUs(0, int(kFrame.count()) - 1);
   for (int i = 0; i < kTurn; ++i) {
     const int id = hostCreateWindow(e, L"bench destroy", 320, 240);
     if (!id || !destroy) break;
@@ -69,6 +73,7 @@ bool runTurn(StandInEngine& e, Build& build, ID3D11Texture2D* texture) {
     const int seen = frames.drawn.load();
     const auto until = Clock::now() + std::chrono::seconds(3);
     while (frames.drawn.load() < seen + 3 && Clock::now() < until) Sleep(1);
+    std::this_thread::sleep_for(std::chrono::microseconds(phaseUs(phases)));
     const auto started = Clock::now();
     destroy(id);
     build.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
@@ -103,7 +108,7 @@ int wmain(int argc, wchar_t** argv) {
   if (!texture) return 1;
   for (int done = 0; done < kCycles; done += kTurn)
     for (Build& b : builds)
-      if (!runTurn(e, b, texture)) {
+      if (!runTurn(e, b, texture, done / kTurn)) {
         wprintf(L"cannot load %ls\n", b.path.c_str());
         return 1;
       }
