@@ -110,6 +110,9 @@ void releaseWindowTargets(PopoutWindow& window) {
   int expected = kWaiting;
   if (handOver->state.compare_exchange_strong(expected, kReclaimed)) {
     releaseBoth(handOver->view, handOver->swapChain);  // no render event came
+    // the listed hand-over now does nothing and needs no event till it goes
+    if (handOver->released) CloseHandle(handOver->released);
+    handOver->released = nullptr;
     return;
   }
   waitAnswering(handOver->released, kHandOverMs);  // the render thread is letting go right now
