@@ -30,7 +30,9 @@ struct PopoutWindow {
   std::atomic<void*> contentHwnd{nullptr};  // HWND of the content child window
   IDXGISwapChain* swapChain = nullptr;               // guarded by targetsMutex
   ID3D11RenderTargetView* renderTargetView = nullptr;  // guarded by targetsMutex
-  void* threadHandle = nullptr;  // HANDLE of the window thread (host thread only)
+  // HANDLE of the window thread. Create and destroy may run on two host
+  // threads: whoever exchanges it out owns it, waits for the thread and closes it.
+  std::atomic<void*> threadHandle{nullptr};
 
   std::atomic<int32_t> clientWidth{800};
   std::atomic<int32_t> clientHeight{600};

@@ -15,6 +15,7 @@
 #include "core/atomic_store.h"
 #include "core/guard.h"
 #include "core/window_registry.h"
+#include "render/render_releases.h"
 #include "vantor_native.h"
 #include "window/window_dpi_win32.h"
 #include "window/window_placement_win32.h"
@@ -172,23 +173,30 @@ DWORD runWindowThread(WindowStartup& startup) {
                               x, y, place.width, place.height, nullptr, nullptr, mainModule(),
                               reinterpret_cast<void*>(static_cast<intptr_t>(id)));
   if (hwnd && self) atomicStore(self->dpi, windowDpi(hwnd));
+  // Unbound, the id was destroyed (on another host thread) before WM_CREATE:
+  // nobody could reach this window, so it counts as not created.
+  const bool bound = hwnd && GetWindowLongPtrW(hwnd, GWLP_USERDATA) != 0;
   bool abandoned;
   {
     std::lock_guard<std::mutex> lock(startup.outcomeMutex);
     abandoned = startup.abandoned;
     if (!abandoned) {
-      startup.created = hwnd != nullptr;
+      startup.created = bound;
       SetEvent(startup.readyEvent);
     }
   }
-  if (abandoned && hwnd) DestroyWindow(hwnd);  // create gave up: nobody would ever close it
-  if (abandoned || !hwnd) return 1;
+  if (hwnd && (abandoned || !bound)) DestroyWindow(hwnd);  // nobody would ever close it
+  if (abandoned || !bound) return 1;
 
   applyDarkFrame(hwnd);
   addAlwaysOnTopItem(hwnd, self);
-  if (WindowRef record = registryFind(id)) createContentWindow(hwnd, *record);
-  ShowWindow(hwnd, SW_SHOWDEFAULT);
-  UpdateWindow(hwnd);
+  // Destroyed after the binding: the destroy has posted WM_CLOSE, which the
+  // loop below handles; the window is not shown for it.
+  if (WindowRef record = registryFind(id)) {
+    createContentWindow(hwnd, *record);
+    ShowWindow(hwnd, SW_SHOWDEFAULT);
+    UpdateWindow(hwnd);
+  }
 
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
@@ -204,6 +212,27 @@ DWORD WINAPI windowThreadMain(void* parameter) {
   const StartupRef startup = std::move(*handed);
   delete handed;
   return guardedOr<DWORD>(1, [&] { return runWindowThread(*startup); });
+}
+
+// Waits for a window thread to end, within the bound. On the thread that
+// issues render events the close it waits for may need one: run them here.
+void awaitWindowThread(HANDLE thread) {
+  if (!onRenderThread()) {
+    WaitForSingleObject(thread, kEndWaitMs);
+    return;
+  }
+  const ULONGLONG start = GetTickCount64();
+  while (WaitForSingleObject(thread, 5) == WAIT_TIMEOUT && GetTickCount64() - start < kEndWaitMs)
+    runRenderReleases();
+}
+
+// The one who takes the handle out of the record waits for the thread and
+// closes the handle; a second taker finds nothing.
+void reapWindowThread(PopoutWindow& record) {
+  if (HANDLE thread = static_cast<HANDLE>(record.threadHandle.exchange(nullptr))) {
+    awaitWindowThread(thread);
+    CloseHandle(thread);
+  }
 }
 
 int createWindow(const wchar_t* title, int width, int height) {
@@ -234,6 +263,8 @@ int createWindow(const wchar_t* title, int width, int height) {
     registryErase(id);
     return 0;
   }
+  // From here a destroy of the id on another host thread can reap the thread.
+  atomicStore(record->threadHandle, static_cast<void*>(thread));
 
   WaitForSingleObject(startup->readyEvent, kStartWaitMs);
   bool created;
@@ -242,12 +273,10 @@ int createWindow(const wchar_t* title, int width, int height) {
     created = startup->created;
     if (!created) startup->abandoned = true;
   }
-  if (created) {
-    record->threadHandle = thread;
-    return id;
-  }
-  WaitForSingleObject(thread, kEndWaitMs);
-  CloseHandle(thread);
+  // Success only for an id that is still registered: a destroy that came
+  // meanwhile has closed the window (or the thread found itself unbound).
+  if (created && registryFind(id) == record) return id;
+  reapWindowThread(*record);
   registryErase(id);
   return 0;
 }
@@ -256,11 +285,7 @@ void destroyWindow(int id) {
   const WindowRef record = registryErase(id);
   if (!record) return;
   if (HWND hwnd = static_cast<HWND>(record->hwnd.load())) PostMessageW(hwnd, WM_CLOSE, 0, 0);
-  if (HANDLE thread = record->threadHandle) {
-    WaitForSingleObject(thread, kEndWaitMs);
-    CloseHandle(thread);
-    record->threadHandle = nullptr;
-  }
+  reapWindowThread(*record);
   // the record is freed with the last reference: here, or in a late thread
 }
 

@@ -121,14 +121,21 @@ LRESULT frameMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_CLOSE:
+      // a close sent while this one waits for the render thread: one is enough
+      if (w && !w->open.load()) return 0;
       if (w) {
         saveWindowSettings(*w, hwnd);
         atomicStore(w->open, false);
       }
+      // The player sees it go at once; the swap chain is let go of while its
+      // window still exists (see releaseWindowTargets).
+      ShowWindow(hwnd, SW_HIDE);
+      if (w) releaseWindowTargets(*w);
       DestroyWindow(hwnd);
       return 0;
     case WM_DESTROY:
       if (w) {
+        atomicStore(w->open, false);  // destroyed without WM_CLOSE: no frame may start now
         releaseWindowTargets(*w);
         atomicStore(w->hwnd, nullptr);
       }
