@@ -3,16 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <future>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/atomic_store.h"
 #include "imgui.h"
+#include "labels/track_label_data.h"
 #include "labels/track_label_draw.h"
 #include "labels/track_label_spread.h"
 #include "ui/ui_assert.h"
@@ -58,16 +62,20 @@ class LabelsDrawTest : public ::testing::Test {
     label.y = 1.0f - anchor.y / kMap;
     label.angle = angle;
     label.scale = 1.0f;
-    label.firstPoint = static_cast<int32_t>(window->trackPointX.size());
+    label.firstPoint = static_cast<int32_t>(set.pointX.size());
     label.pointCount = static_cast<int32_t>(points.size());
     for (Pt p : points) {
-      window->trackPointX.push_back(p.x / kMap);
-      window->trackPointY.push_back(1.0f - p.y / kMap);
+      set.pointX.push_back(p.x / kMap);
+      set.pointY.push_back(1.0f - p.y / kMap);
     }
-    window->trackLabels.push_back(label);
+    set.labels.push_back(label);
   }
 
+  // the host's side: the test's set becomes the window's current one
+  void publish() { storeTrackLabels(*window, TrackLabelSet(set)); }
+
   std::vector<ImDrawVert> draw(SpreadPass pass = SpreadPass::Fast) {
+    publish();
     ImGui::NewFrame();
     ImDrawList* list = ImGui::GetForegroundDrawList();
     const int before = list->VtxBuffer.Size;
@@ -167,6 +175,7 @@ class LabelsDrawTest : public ::testing::Test {
   }
 
   std::unique_ptr<PopoutWindow> window;
+  TrackLabelSet set;
   int assertsBefore = 0;
 };
 
@@ -253,9 +262,7 @@ TEST_F(LabelsDrawTest, AvoidPassMovesToClearanceOnItsSide) {
   };
   atomicStore(window->trackLabelStyle.avoidTrackLines, true);
   for (const Case& k : cases) {
-    window->trackLabels.clear();
-    window->trackPointX.clear();
-    window->trackPointY.clear();
+    set = TrackLabelSet{};
     const Pt a{400, 400};
     std::vector<Pt> pts;
     for (Pt p : k.points) pts.push_back({a.x + p.x, a.y + p.y});
@@ -301,9 +308,7 @@ TEST_F(LabelsDrawTest, LeaderLinesShorterThanTenPixelsAreSkipped) {
       {"no points", {}, 0},
   };
   for (const Case& k : cases) {
-    window->trackLabels.clear();
-    window->trackPointX.clear();
-    window->trackPointY.clear();
+    set = TrackLabelSet{};
     add("Yard", {600, 600}, k.points);
     const auto v = draw();
     EXPECT_EQ(countColour(v, kLeaderDark), k.lines * perLine) << k.what;
@@ -329,7 +334,7 @@ TEST_F(LabelsDrawTest, AllLeaderLinesComeBeforeAnyText) {
 TEST_F(LabelsDrawTest, ParallelToTrackTurnsTextAboutItsCentre) {
   const Pt c{512, 400};
   for (float angle : {0.0f, 90.0f, -30.0f}) {
-    window->trackLabels.clear();
+    set = TrackLabelSet{};
     add("Interchange", c, {}, angle);
     atomicStore(window->trackLabelStyle.parallelToTrack, false);
     const auto upright = draw();
@@ -360,6 +365,7 @@ TEST_F(LabelsDrawTest, ParallelToTrackTurnsTextAboutItsCentre) {
 
 TEST_F(LabelsDrawTest, DisabledLabelsDrawNothingAndTakeNoLock) {
   add("Yard", {300, 300}, {{300, 400}});
+  publish();
   atomicStore(window->trackLabelsEnabled, false);
   ImGui::NewFrame();
   ImDrawList* list = ImGui::GetForegroundDrawList();
@@ -420,15 +426,131 @@ TEST_F(LabelsDrawTest, RunsOutsideTheStoredPointsAreClipped) {
   };
   atomicStore(window->trackLabelStyle.avoidTrackLines, true);
   for (const Case& k : cases) {
-    window->trackLabels[0].firstPoint = k.first;
-    window->trackLabels[0].pointCount = k.count;
+    set.labels[0].firstPoint = k.first;
+    set.labels[0].pointCount = k.count;
     EXPECT_EQ(countColour(draw(), kLeaderDark), k.lines * perLine) << k.what;
   }
   // point arrays of different lengths: only the common part is read
-  window->trackPointY.pop_back();
-  window->trackLabels[0].firstPoint = 0;
-  window->trackLabels[0].pointCount = 3;
+  set.pointY.pop_back();
+  set.labels[0].firstPoint = 0;
+  set.labels[0].pointCount = 3;
   EXPECT_EQ(countColour(draw(), kLeaderDark), 2 * perLine);
 }
 
 }  // namespace
+
+namespace {
+
+// Every glyph quad (four vertices, as the UI library emits them) of `all`
+// with a corner inside the map once turned by `angle` about c must be among
+// the vertices of `drawn`: same texture corner, turned position.
+int missingTurnedGlyphs(const std::vector<ImDrawVert>& all, const std::vector<ImDrawVert>& drawn, Pt c,
+                        float angle, int* visible) {
+  const float t = angle * 0.017453292f, cs = std::cos(t), sn = std::sin(t);
+  auto turn = [&](ImVec2 p) {
+    const float x = p.x - c.x, y = p.y - c.y;
+    return ImVec2(c.x + cs * x - sn * y, c.y + sn * x + cs * y);
+  };
+  int missing = 0;
+  *visible = 0;
+  for (size_t q = 0; q + 4 <= all.size(); q += 4) {
+    bool inside = false;
+    for (size_t v = q; v < q + 4; ++v) {
+      const ImVec2 p = turn(all[v].pos);
+      inside |= p.x > 0.0f && p.y > 0.0f && p.x < kMap && p.y < kMap;
+    }
+    if (!inside) continue;
+    ++*visible;
+    for (size_t v = q; v < q + 4; ++v) {
+      const ImVec2 p = turn(all[v].pos);
+      const bool found = std::any_of(drawn.begin(), drawn.end(), [&](const ImDrawVert& d) {
+        return d.uv.x == all[v].uv.x && d.uv.y == all[v].uv.y && d.col == all[v].col &&
+               std::fabs(d.pos.x - p.x) < 1e-3f && std::fabs(d.pos.y - p.y) < 1e-3f;
+      });
+      if (!found) {
+        ++missing;
+        break;
+      }
+    }
+  }
+  return missing;
+}
+
+}  // namespace
+
+TEST_F(LabelsDrawTest, TurnedLabelsNearTheEdgesKeepEveryGlyphInsideTheMap) {
+  const struct {
+    const char* what;
+    Pt anchor;
+    float angle;
+  } cases[] = {
+      {"right edge, turned upright", {0.98f * kMap, 500}, 90.0f},
+      {"left edge, turned the other way", {0.02f * kMap, 500}, -90.0f},
+      {"top edge, slanted", {500, 3}, 30.0f},
+      {"bottom-right corner, diagonal", {kMap - 12, kMap - 12}, 45.0f},
+  };
+  for (const auto& k : cases) {
+    set = TrackLabelSet{};
+    add("Interchange sidings", k.anchor, {}, k.angle);
+    // every glyph, laid out upright with nothing clipped
+    atomicStore(window->trackLabelStyle.parallelToTrack, false);
+    publish();
+    ImGui::NewFrame();
+    ImDrawList* list = ImGui::GetForegroundDrawList();
+    list->PushClipRect(ImVec2(-1e5f, -1e5f), ImVec2(1e5f, 1e5f), false);
+    DrawTrackLabels(*window, list, ImVec2(0, 0), ImVec2(kMap, kMap));
+    const std::vector<ImDrawVert> all(list->VtxBuffer.Data, list->VtxBuffer.Data + list->VtxBuffer.Size);
+    list->PopClipRect();
+    ImGui::Render();
+
+    atomicStore(window->trackLabelStyle.parallelToTrack, true);
+    publish();
+    ImGui::NewFrame();
+    list = ImGui::GetForegroundDrawList();
+    const int commands = list->CmdBuffer.Size;
+    DrawTrackLabels(*window, list, ImVec2(0, 0), ImVec2(kMap, kMap));
+    const std::vector<ImDrawVert> turned(list->VtxBuffer.Data, list->VtxBuffer.Data + list->VtxBuffer.Size);
+    // the turned text stays in the map's draw command, under the map's clip
+    EXPECT_EQ(list->CmdBuffer.Size, commands) << k.what;
+    const ImVec4 clip = list->CmdBuffer.back().ClipRect;
+    EXPECT_EQ(clip.x, 0.0f);
+    EXPECT_EQ(clip.z, kMap);
+    ImGui::Render();
+
+    int visible = 0;
+    EXPECT_EQ(missingTurnedGlyphs(all, turned, k.anchor, k.angle, &visible), 0) << k.what;
+    EXPECT_GT(visible, 10) << k.what;
+  }
+}
+
+TEST_F(LabelsDrawTest, NoTextForAFontSizeOfZeroOrLessOrNotFinite) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    const char* what;
+    float fontSizeMax;
+    float secondScale;
+    int texts;  // of the two labels
+  } cases[] = {
+      {"both drawn", 13.0f, 1.0f, 2},
+      {"fontSizeMax 0", 0.0f, 1.0f, 0},
+      {"scale 0", 13.0f, 0.0f, 1},
+      {"negative size", -13.0f, 1.0f, 0},
+      {"negative scale", 13.0f, -1.0f, 1},
+      {"NaN size", std::numeric_limits<float>::quiet_NaN(), 1.0f, 0},
+      {"infinite size", inf, 1.0f, 0},
+      {"infinite scale", 13.0f, inf, 1},
+  };
+  for (const auto& k : cases) {
+    set = TrackLabelSet{};
+    add("Depot", {200, 200}, {{200, 400}});
+    add("Mill", {700, 700}, {{700, 500}});
+    set.labels[1].scale = k.secondScale;
+    atomicStore(window->trackLabelStyle.fontSizeMax, k.fontSizeMax);
+    const auto v = draw();
+    EXPECT_EQ(textCorners(v).size(), static_cast<size_t>(k.texts)) << k.what;
+    EXPECT_EQ(countColour(v, kOutline), 4 * countColour(v, kWhite)) << k.what;
+    // the labels are still there: the first label's leader line is drawn
+    // while its size is drawable
+    if (k.fontSizeMax == 0.0f) EXPECT_GT(countColour(v, kLeaderDark), 0) << k.what;
+  }
+}
