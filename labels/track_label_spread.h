@@ -19,13 +19,14 @@ constexpr float kSpreadShare = 0.55f;
 // Most work the fast pass does in one frame, in units of about one banded
 // pair test: each candidate pair the banded pass tests counts one, and so
 // does each 64-box word of candidate bits it gathers or files; the scan's
-// pair tests, four at a time, count an eighth each. Past the cap a frame's
-// spreading stops after the box whose turn crosses it, and the labels are
-// drawn where they are. Dense sets cost about 8 ns a unit on a 2.4 GHz
-// server core (sparse ones less), so the cap costs about 4 ms there; 2000
-// labels on 80 anchors need some 3.3 million units for their 40 sweeps, and
-// 8000 on one anchor would need two seconds. Sets below about 200 labels,
-// and sparse ones up to some hundreds, stay below it.
+// pair tests, sixteen to a branch, count an eighth each. Past the cap a
+// frame's spreading stops after the box whose turn crosses it, and the
+// labels are drawn where they are. On a 2.4 GHz server core a unit costs
+// 6 to 12 ns on dense sets and 2 to 5 on piles and sparse ones, so the cap
+// costs at most about 6 ms there (4 ms on dense sets). Sets below 200
+// labels stay below it, and so do some hundreds in piles of 25 (300 need
+// 0.14 million); 2000 in piles of 25 need 3.3 million units for their 40
+// sweeps, and 8000 on one anchor would take two seconds.
 constexpr uint64_t kSpreadWorkCap = 500000;
 
 // One pair test of a sweep; the plain pass runs exactly this, and the fast

@@ -31,7 +31,7 @@ constexpr int kMaxBands = 256;
 // again, in largest half sizes. Pushes between wide labels are mostly
 // vertical. (Tuned on dense sets with callgrind and bench_labels.)
 constexpr float kDriftFactorX = 0.05f;
-constexpr float kDriftFactorY = 2.0f;
+constexpr float kDriftFactorY = 1.5f;
 // A querier's window is exact only while float rounding stays far below the
 // window's 1 px slack: centres within this range, half sizes within the next.
 constexpr float kSafeCoord = 1.0e6f;
@@ -53,8 +53,19 @@ struct BandScratch {
   int n = 0, words = 0, summaryWords = 0;
   int rowCount = 1, columnCount = 1;
   float limitW = 1.0f, limitH = 1.0f;
-  __m128 origin, inverse, lastBand;  // (x, y) lanes
   bool anyWide = false;
+};
+
+// A sweep's bands, as the hot loop keeps them at hand: (x, y) lanes of the
+// first band's corner, 1 / band size and the last band; the prefix bitsets
+// and each box's bands.
+struct Bands {
+  __m128 origin, inverse, lastBand;
+  uint64_t* rows;
+  uint64_t* columns;
+  int32_t* row;
+  int32_t* column;
+  size_t words;
 };
 
 BandScratch& bandScratch() {
@@ -73,9 +84,9 @@ inline int lane1(__m128i v) { return _mm_cvtsi128_si32(_mm_shuffle_epi32(v, 1));
 
 // (column, row) of a point, clamped to the bands: monotone in each lane, so a
 // window clamped the same way still holds every box inside it; NaN gives 0.
-inline __m128i bandsOf(const BandScratch& s, __m128 p) {
-  __m128 t = _mm_mul_ps(_mm_sub_ps(p, s.origin), s.inverse);
-  t = _mm_min_ps(_mm_max_ps(t, _mm_setzero_ps()), s.lastBand);
+inline __m128i bandsOf(const Bands& b, __m128 p) {
+  __m128 t = _mm_mul_ps(_mm_sub_ps(p, b.origin), b.inverse);
+  t = _mm_min_ps(_mm_max_ps(t, _mm_setzero_ps()), b.lastBand);
   return _mm_cvttps_epi32(t);
 }
 
@@ -159,7 +170,7 @@ double bandCount(float lo, float hi, double& size) {
 
 // Fits the bands to where the centres are now and files every box (wide
 // ones too: they are also in `always`). Returns its work in words.
-uint64_t rebuild(BandScratch& s) {
+uint64_t rebuild(BandScratch& s, Bands& b) {
   const int n = s.n;
   const size_t words = static_cast<size_t>(s.words);
   float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
@@ -181,17 +192,22 @@ uint64_t rebuild(BandScratch& s) {
   } else {
     x0 = y0 = 0.0f;
   }
-  s.origin = _mm_setr_ps(x0, y0, 0.0f, 0.0f);
-  s.inverse = _mm_setr_ps(static_cast<float>(1.0 / cellW), static_cast<float>(1.0 / cellH), 0.0f, 0.0f);
-  s.lastBand = _mm_setr_ps(static_cast<float>(s.columnCount - 1), static_cast<float>(s.rowCount - 1), 0.0f, 0.0f);
+  b.origin = _mm_setr_ps(x0, y0, 0.0f, 0.0f);
+  b.inverse = _mm_setr_ps(static_cast<float>(1.0 / cellW), static_cast<float>(1.0 / cellH), 0.0f, 0.0f);
+  b.lastBand = _mm_setr_ps(static_cast<float>(s.columnCount - 1), static_cast<float>(s.rowCount - 1), 0.0f, 0.0f);
   s.rows.assign((static_cast<size_t>(s.rowCount) + 1) * words, 0);
   s.columns.assign((static_cast<size_t>(s.columnCount) + 1) * words, 0);
-  uint64_t* rows = s.rows.data() + words;  // band b at rows + b * words
+  b.rows = s.rows.data();
+  b.columns = s.columns.data();
+  b.row = s.row.data();
+  b.column = s.column.data();
+  b.words = words;
+  uint64_t* rows = s.rows.data() + words;  // band r at rows + r * words
   uint64_t* columns = s.columns.data() + words;
   for (int j = 0; j < n; ++j) {
-    const __m128i b = bandsOf(s, load2(&s.centre[2 * j]));
-    s.column[j] = lane0(b);
-    s.row[j] = lane1(b);
+    const __m128i at = bandsOf(b, load2(&s.centre[2 * j]));
+    s.column[j] = lane0(at);
+    s.row[j] = lane1(at);
     setBit(rows + static_cast<size_t>(s.row[j]) * words, j);
     setBit(columns + static_cast<size_t>(s.column[j]) * words, j);
   }
@@ -202,6 +218,15 @@ uint64_t rebuild(BandScratch& s) {
     for (size_t w = 0; w < words; ++w) columns[c * words + w] |= columns[(c - 1) * words + w];
   }
   return static_cast<uint64_t>(s.rowCount + s.columnCount + 2) * words + static_cast<uint64_t>(n) / 8;
+}
+
+// A move across more than one band: rare, kept out of the hot loop.
+__attribute__((noinline)) void moveBandFar(uint64_t* bands, size_t words, int a, int b, uint64_t bit) {
+  if (a < b) {
+    for (int r = a; r < b; ++r) bands[static_cast<size_t>(r) * words] &= ~bit;
+  } else {
+    for (int r = b; r < a; ++r) bands[static_cast<size_t>(r) * words] |= bit;
+  }
 }
 
 // Box k moves from band a to band b of the prefix bitsets `bands`.
@@ -215,40 +240,37 @@ inline void moveBand(uint64_t* bands, size_t words, int a, int b, int k) {
     const uint64_t clear = (uint64_t{0} - static_cast<uint64_t>(d > 0)) & bit;
     const uint64_t set = (uint64_t{0} - static_cast<uint64_t>(d < 0)) & bit;
     *p = (*p & ~clear) | set;
-  } else if (a < b) {
-    for (int r = a; r < b; ++r) bands[static_cast<size_t>(r) * words] &= ~bit;
   } else {
-    for (int r = b; r < a; ++r) bands[static_cast<size_t>(r) * words] |= bit;
+    moveBandFar(bands, words, a, b, bit);
   }
 }
 
-inline void refile(BandScratch& s, int k, __m128 centre) {
-  const __m128i b = bandsOf(s, centre);
-  const size_t words = static_cast<size_t>(s.words);
-  const int row = lane1(b), column = lane0(b);
-  moveBand(s.rows.data(), words, s.row[k], row, k);
-  s.row[k] = row;
-  if (__builtin_expect(column != s.column[k], 0)) {
-    moveBand(s.columns.data(), words, s.column[k], column, k);
-    s.column[k] = column;
+inline void refile(const Bands& b, int k, __m128 centre) {
+  const __m128i at = bandsOf(b, centre);
+  const int row = lane1(at), column = lane0(at);
+  moveBand(b.rows, b.words, b.row[k], row, k);
+  b.row[k] = row;
+  if (__builtin_expect(column != b.column[k], 0)) {
+    moveBand(b.columns, b.words, b.column[k], column, k);
+    b.column[k] = column;
   }
 }
 
 // How a querier finds its partners.
-enum class Reach { Window, Everyone, Wide };
+enum class Reach { Window, Everyone, WideOnly };
 
 // Box i's candidates after box `after`: every box filed in the window around
 // centre c widened by `reach`, and the wide boxes; one bit per box, one
 // summary bit per non-zero word. Returns its work in words.
-uint64_t gather(BandScratch& s, int after, __m128 c, __m128 reach, Reach how) {
-  const size_t words = static_cast<size_t>(s.words);
+uint64_t gather(BandScratch& s, const Bands& b, int after, __m128 c, __m128 reach, Reach how) {
+  const size_t words = b.words;
   const uint64_t *rowHi, *rowLo, *colHi, *colLo;
   if (how == Reach::Window) {
-    const __m128i lo = bandsOf(s, _mm_sub_ps(c, reach)), hi = bandsOf(s, _mm_add_ps(c, reach));
-    rowLo = s.rows.data() + static_cast<size_t>(lane1(lo)) * words;
-    rowHi = s.rows.data() + static_cast<size_t>(lane1(hi) + 1) * words;
-    colLo = s.columns.data() + static_cast<size_t>(lane0(lo)) * words;
-    colHi = s.columns.data() + static_cast<size_t>(lane0(hi) + 1) * words;
+    const __m128i lo = bandsOf(b, _mm_sub_ps(c, reach)), hi = bandsOf(b, _mm_add_ps(c, reach));
+    rowLo = b.rows + static_cast<size_t>(lane1(lo)) * words;
+    rowHi = b.rows + static_cast<size_t>(lane1(hi) + 1) * words;
+    colLo = b.columns + static_cast<size_t>(lane0(lo)) * words;
+    colHi = b.columns + static_cast<size_t>(lane0(hi) + 1) * words;
   } else if (how == Reach::Everyone) {
     rowHi = colHi = s.everyone.data();
     rowLo = colLo = s.none.data();
@@ -259,27 +281,32 @@ uint64_t gather(BandScratch& s, int after, __m128 c, __m128 reach, Reach how) {
   uint64_t* cand = s.candidates.data();
   uint64_t* summary = s.summary.data();
   const int w0 = (after + 1) >> 6;
-  for (int q = w0 >> 6; q < s.summaryWords; ++q) summary[q] = 0;
-  int w = w0;
   const __m128i zero = _mm_setzero_si128();
-  for (; w + 1 < s.words; w += 2) {
-    const __m128i rows = _mm_andnot_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rowLo + w)),
-                                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(rowHi + w)));
-    const __m128i cols = _mm_andnot_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(colLo + w)),
-                                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(colHi + w)));
-    const __m128i m = _mm_or_si128(_mm_and_si128(rows, cols),
-                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(always + w)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(cand + w), m);
-    // a word is zero when both its halves are
-    const __m128i eq = _mm_cmpeq_epi32(m, zero);
-    const int zeroWords = _mm_movemask_pd(_mm_castsi128_pd(_mm_and_si128(eq, _mm_shuffle_epi32(eq, 0xB1))));
-    summary[w >> 6] |= static_cast<uint64_t>(~zeroWords & 1) << (w & 63);
-    summary[(w + 1) >> 6] |= static_cast<uint64_t>((~zeroWords >> 1) & 1) << ((w + 1) & 63);
-  }
-  if (w < s.words) {
-    const uint64_t m = ((rowHi[w] & ~rowLo[w]) & (colHi[w] & ~colLo[w])) | always[w];
-    cand[w] = m;
-    summary[w >> 6] |= static_cast<uint64_t>(m != 0) << (w & 63);
+  int w = w0;
+  while (w < s.words) {
+    // one summary word at a time, for 64 words of candidates
+    const int chunkEnd = std::min(s.words, (w | 63) + 1);
+    uint64_t sm = 0;
+    for (; w + 1 < chunkEnd; w += 2) {
+      const __m128i rows = _mm_andnot_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rowLo + w)),
+                                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(rowHi + w)));
+      const __m128i cols = _mm_andnot_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(colLo + w)),
+                                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(colHi + w)));
+      const __m128i m = _mm_or_si128(_mm_and_si128(rows, cols),
+                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(always + w)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(cand + w), m);
+      // a word is zero when both its halves are
+      const __m128i eq = _mm_cmpeq_epi32(m, zero);
+      const int zeroWords = _mm_movemask_pd(_mm_castsi128_pd(_mm_and_si128(eq, _mm_shuffle_epi32(eq, 0xB1))));
+      sm |= static_cast<uint64_t>(~zeroWords & 3) << (w & 63);
+    }
+    if (w < chunkEnd) {
+      const uint64_t m = ((rowHi[w] & ~rowLo[w]) & (colHi[w] & ~colLo[w])) | always[w];
+      cand[w] = m;
+      sm |= static_cast<uint64_t>(m != 0) << (w & 63);
+      ++w;
+    }
+    summary[(w - 1) >> 6] = sm;
   }
   // boxes up to `after` are done
   cand[w0] &= ~uint64_t{0} << ((after + 1) & 63);
@@ -300,7 +327,7 @@ bool spreadLabelsBanded(LabelBox* boxes, size_t count, uint64_t workCap) {
   float* centre = s.centre.data();
   const float* half = s.half.data();
   const uint64_t* cand = s.candidates.data();
-  uint64_t* summary = s.summary.data();
+  const uint64_t* summary = s.summary.data();
   const __m128 magnitudeMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
   const __m128 zero = _mm_setzero_ps();
   const __m128 negativeZero = _mm_set1_ps(-0.0f);
@@ -310,10 +337,11 @@ bool spreadLabelsBanded(LabelBox* boxes, size_t count, uint64_t workCap) {
   const __m128 slack = _mm_setr_ps(s.limitW + 1.0f, s.limitH + 1.0f, 0.0f, 0.0f);
   const __m128 drift = _mm_setr_ps(kDriftFactorX * s.limitW, kDriftFactorY * s.limitH, 0.0f, 0.0f);
 
+  Bands bands;
   uint64_t work = 0;
   bool finished = true;
   for (int sweep = 0; sweep < kSpreadMaxSweeps && finished; ++sweep) {
-    work += rebuild(s);
+    work += rebuild(s, bands);
     bool moved = false;
     for (int i = 0; i + 1 < n; ++i) {
       if (work > workCap) {
@@ -321,27 +349,30 @@ bool spreadLabelsBanded(LabelBox* boxes, size_t count, uint64_t workCap) {
         break;
       }
       __m128 c = load2(&centre[2 * i]);
-      // a box whose centre is not finite overlaps nothing, and never moves
-      if (!std::isfinite(centre[2 * i]) || !std::isfinite(centre[2 * i + 1])) continue;
-      __m128 corner_i = load2(&corner[2 * i]);
       const __m128 half_i = load2(&half[2 * i]);
       const __m128 reach = _mm_add_ps(_mm_add_ps(half_i, slack), drift);
       Reach how = Reach::Window;
-      if (s.wide[i] || !safeCentre(c)) {
+      if (__builtin_expect(!safeCentre(c), 0)) {
+        // a box whose centre is not finite overlaps nothing, and never moves
+        if (!std::isfinite(centre[2 * i]) || !std::isfinite(centre[2 * i + 1])) continue;
         how = Reach::Everyone;
-      } else if ((_mm_movemask_ps(_mm_cmpgt_ps(reach, zero)) & 3) != 3) {
-        how = Reach::Wide;  // reaches no filed box
+      } else if (__builtin_expect(s.wide[i], 0)) {
+        how = Reach::Everyone;
+      } else if (__builtin_expect((_mm_movemask_ps(_mm_cmpgt_ps(reach, zero)) & 3) != 3, 0)) {
+        how = Reach::WideOnly;  // reaches no filed box
       }
+      __m128 corner_i = load2(&corner[2 * i]);
       __m128 gatheredAt = c;
-      work += gather(s, i, c, reach, how);
-      int q = ((i + 1) >> 6) >> 6;
-      while (q < s.summaryWords) {
-        if (summary[q] == 0) {
-          ++q;
-          continue;
+      work += gather(s, bands, i, c, reach, how);
+      int q = (i + 1) >> 12;   // summary word of the first candidate word
+      uint64_t pending = summary[q];  // its non-zero candidate words
+      for (;;) {
+        while (pending == 0) {
+          if (++q >= s.summaryWords) goto turnDone;
+          pending = summary[q];
         }
-        const int w = q * 64 + __builtin_ctzll(summary[q]);
-        summary[q] &= summary[q] - 1;
+        const int w = q * 64 + __builtin_ctzll(pending);
+        pending &= pending - 1;
         uint64_t m = cand[w];
         while (m) {
           const int k = w * 64 + __builtin_ctzll(m);
@@ -368,21 +399,20 @@ bool spreadLabelsBanded(LabelBox* boxes, size_t count, uint64_t workCap) {
           const __m128 centre_k = _mm_add_ps(corner_k, half_k);
           store2(&centre[2 * k], centre_k);
           moved = true;
-          refile(s, k, centre_k);
+          refile(bands, k, centre_k);
           const __m128 within = _mm_cmple_ps(_mm_and_ps(magnitudeMask, _mm_sub_ps(c, gatheredAt)), drift);
           if (__builtin_expect((_mm_movemask_ps(within) & 3) != 3, 0)) {
-            if (k + 1 >= n) {
-              q = s.summaryWords;
-              break;
-            }
+            if (k + 1 >= n) goto turnDone;
             if (how == Reach::Window && !safeCentre(c)) how = Reach::Everyone;
             gatheredAt = c;
-            work += gather(s, k, c, reach, how);
-            q = ((k + 1) >> 6) >> 6;
+            work += gather(s, bands, k, c, reach, how);
+            q = (k + 1) >> 12;
+            pending = summary[q];
             break;
           }
         }
       }
+    turnDone:
       store2(&corner[2 * i], corner_i);
       store2(&centre[2 * i], c);
     }
