@@ -18,6 +18,9 @@ struct IDXGISwapChain;
 struct ID3D11RenderTargetView;
 
 constexpr int kStatusTextBytes = 256;
+// windowX and windowY without a saved value. Any other value, negative ones
+// included (monitors left of or above the primary one), is a position.
+constexpr int32_t kNoSavedPosition = INT32_MIN;
 constexpr int kListSlotBytes = 128;
 
 struct TextSlot {
@@ -88,8 +91,10 @@ struct PopoutWindow {
   std::atomic<bool> trackLabelsEnabled{true};
   TrackLabelStyle trackLabelStyle;
 
-  std::atomic<int32_t> windowX{-1}, windowY{-1};
+  std::atomic<int32_t> windowX{kNoSavedPosition}, windowY{kNoSavedPosition};
   std::atomic<int32_t> windowWidth{900}, windowHeight{700};
+  // The window's DPI (96 is 100 %), set when it is created and on WM_DPICHANGED.
+  std::atomic<int32_t> dpi{96};
 
   // Keeps a frame (render thread) and the release of the swap chain on
   // WM_DESTROY (window thread) apart.

@@ -200,23 +200,13 @@ void emit(const TrackLabelSet& set, const TrackLabelLayout& layout, ImDrawList* 
   }
 }
 
-void drawLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec2 size, Layout how,
-                uint64_t workCap) {
-  if (drawList == nullptr || !window.trackLabelsEnabled.load()) return;
-  const ImFont* font = ImGui::GetFont();
-  if (font == nullptr) return;
-  std::shared_ptr<const TrackLabelSet> set;
-  {
-    std::lock_guard<std::mutex> lock(window.trackLabelsMutex);
-    set = window.trackLabels;
-  }
-  TrackLabelLayout& view = window.trackLabelLayout;
-  if (!set || set->labels.empty()) {
-    if (how == Layout::ReuseOrFast) view = TrackLabelLayout{};  // lets the old set go
-    return;
-  }
+std::shared_ptr<const TrackLabelSet> takeCurrentSet(PopoutWindow& window) {
+  std::lock_guard<std::mutex> lock(window.trackLabelsMutex);
+  return window.trackLabels;
+}
 
-  const TrackLabelStyle& style = window.trackLabelStyle;
+TrackLabelLayoutInputs layoutInputs(const TrackLabelStyle& style, const ImFont* font, ImVec2 origin,
+                                    ImVec2 size) {
   TrackLabelLayoutInputs in;
   in.originX = origin.x;
   in.originY = origin.y;
@@ -226,6 +216,23 @@ void drawLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec
   in.spread = style.spreadOverlapping.load();
   in.avoid = style.avoidTrackLines.load();
   describeFont(font, in);
+  return in;
+}
+
+void drawLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec2 size, Layout how,
+                uint64_t workCap) {
+  if (drawList == nullptr || !window.trackLabelsEnabled.load()) return;
+  const ImFont* font = ImGui::GetFont();
+  if (font == nullptr) return;
+  const std::shared_ptr<const TrackLabelSet> set = takeCurrentSet(window);
+  TrackLabelLayout& view = window.trackLabelLayout;
+  if (!set || set->labels.empty()) {
+    if (how == Layout::ReuseOrFast) view = TrackLabelLayout{};  // lets the old set go
+    return;
+  }
+
+  const TrackLabelStyle& style = window.trackLabelStyle;
+  const TrackLabelLayoutInputs in = layoutInputs(style, font, origin, size);
   const DrawStyle drawStyle{in.fontSizeMax, style.lineWeight.load(), style.leaderLines.load(),
                             style.parallelToTrack.load()};
 
@@ -249,6 +256,22 @@ void drawLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec
   emit(*set, *layout, drawList, font, origin, size, drawStyle);
 }
 
+std::vector<ImVec2> labelCentres(PopoutWindow& window, ImVec2 origin, ImVec2 size, SpreadPass pass) {
+  std::vector<ImVec2> centres;
+  if (!window.trackLabelsEnabled.load()) return centres;
+  const ImFont* font = ImGui::GetFont();
+  if (font == nullptr) return centres;
+  const std::shared_ptr<const TrackLabelSet> set = takeCurrentSet(window);
+  if (!set || set->labels.empty()) return centres;
+  TrackLabelLayout& layout = labelScratch().fresh;
+  layOut(*set, font, origin, size, layoutInputs(window.trackLabelStyle, font, origin, size), pass,
+         kSpreadWorkCap, layout);
+  for (size_t i = 0; i < set->labels.size(); ++i) {
+    centres.emplace_back(layout.centres[2 * i], layout.centres[2 * i + 1]);
+  }
+  return centres;
+}
+
 }  // namespace
 
 void drawTrackLabelsWith(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec2 size,
@@ -261,4 +284,8 @@ void drawTrackLabelsWith(PopoutWindow& window, ImDrawList* drawList, ImVec2 orig
 
 void DrawTrackLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec2 size) {
   guarded([&] { drawLabels(window, drawList, origin, size, Layout::ReuseOrFast, kSpreadWorkCap); });
+}
+
+std::vector<ImVec2> layOutTrackLabels(PopoutWindow& window, ImVec2 origin, ImVec2 size, SpreadPass pass) {
+  return guardedOr(std::vector<ImVec2>{}, [&] { return labelCentres(window, origin, size, pass); });
 }

@@ -2,6 +2,8 @@
 // Render thread; holds the window's trackLabelsMutex only to take the current
 // label set.
 #pragma once
+#include <vector>
+
 #include "core/popout_window.h"
 #include "imgui.h"
 #include "labels/track_label_spread.h"
@@ -16,3 +18,10 @@ void DrawTrackLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, 
 enum class SpreadPass { Reference, Fast };
 void drawTrackLabelsWith(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec2 size,
                          SpreadPass pass, uint64_t workCap = kSpreadWorkCap);
+
+// The layout alone, as a frame computes it before drawing (afresh, with the
+// frames' work cap for the fast pass): each label's final box centre, in
+// label order; empty when a frame would draw nothing. Inside a UI frame.
+// Tests hold every build's arithmetic to fixed layouts through it.
+std::vector<ImVec2> layOutTrackLabels(PopoutWindow& window, ImVec2 origin, ImVec2 size,
+                                      SpreadPass pass);

@@ -16,6 +16,8 @@
 #include "core/guard.h"
 #include "core/window_registry.h"
 #include "vantor_native.h"
+#include "window/window_dpi_win32.h"
+#include "window/window_placement_win32.h"
 #include "window/window_procs_win32.h"
 #include "window/window_settings_file.h"
 
@@ -147,27 +149,29 @@ void createContentWindow(HWND hwnd, PopoutWindow& record) {
 }
 
 DWORD runWindowThread(WindowStartup& startup) {
+  // First: monitors, the saved rectangle and the window are then all in
+  // physical pixels, and the window gets WM_DPICHANGED between monitors.
+  makeThreadPerMonitorDpiAware();
   const int32_t id = startup.id;
   // Held until the thread ends: the window procedures use the record they
   // bound on WM_CREATE, and only a record registered then (hence found here
   // first, ids never coming back) can be bound. A destroy that stops waiting
   // therefore never frees it under this thread.
   const WindowRef self = registryFind(id);
+  CreationRect place{true, 0, 0, startup.width, startup.height};
   if (self) {
     atomicStore(self->windowWidth, startup.width);
     atomicStore(self->windowHeight, startup.height);
     loadWindowSettings(*self);
-    checkSavedPositionOnScreen(*self);
+    place = creationRectOnScreen(*self, startup.width, startup.height);
   }
-  const int x = self && self->windowX.load() >= 0 ? self->windowX.load() : CW_USEDEFAULT;
-  const int y = self && self->windowY.load() >= 0 ? self->windowY.load() : CW_USEDEFAULT;
-  const int width = self && self->windowWidth.load() > 0 ? self->windowWidth.load() : startup.width;
-  const int height =
-      self && self->windowHeight.load() > 0 ? self->windowHeight.load() : startup.height;
+  const int x = place.systemPlaces ? CW_USEDEFAULT : place.x;
+  const int y = place.systemPlaces ? CW_USEDEFAULT : place.y;
 
-  HWND hwnd = CreateWindowExW(WS_EX_APPWINDOW, kFrameClassName, startup.title.c_str(),
-                              WS_OVERLAPPEDWINDOW, x, y, width, height, nullptr, nullptr,
-                              mainModule(), reinterpret_cast<void*>(static_cast<intptr_t>(id)));
+  HWND hwnd = CreateWindowExW(kFrameExStyle, kFrameClassName, startup.title.c_str(), kFrameStyle,
+                              x, y, place.width, place.height, nullptr, nullptr, mainModule(),
+                              reinterpret_cast<void*>(static_cast<intptr_t>(id)));
+  if (hwnd && self) atomicStore(self->dpi, windowDpi(hwnd));
   bool abandoned;
   {
     std::lock_guard<std::mutex> lock(startup.outcomeMutex);

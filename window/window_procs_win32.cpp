@@ -86,6 +86,18 @@ void onWheel(HWND hwnd, PopoutWindow& w, WPARAM wParam, LPARAM lParam) {
   pushMouseEvent(w, kEventWheel, x, y, static_cast<float>(delta) / 120.0f);
 }
 
+// The system suggests a rectangle at the new DPI; taking it resizes the
+// client area, and WM_SIZE passes that on to the content window and the
+// swap chain.
+void onDpiChanged(HWND hwnd, PopoutWindow* w, WPARAM wParam, LPARAM lParam) {
+  const int dpi = HIWORD(wParam);  // the same as the low word for a window
+  if (w && dpi > 0) atomicStore(w->dpi, dpi);
+  if (const auto* r = reinterpret_cast<const RECT*>(lParam)) {
+    SetWindowPos(hwnd, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
 LRESULT frameMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   PopoutWindow* w = boundRecord(hwnd);
   switch (message) {
@@ -143,6 +155,9 @@ LRESULT frameMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEWHEEL:
       if (!w) break;
       onWheel(hwnd, *w, wParam, lParam);
+      return 0;
+    case WM_DPICHANGED:
+      onDpiChanged(hwnd, w, wParam, lParam);
       return 0;
     case WM_ENTERSIZEMOVE:
     case WM_EXITSIZEMOVE:

@@ -1,6 +1,6 @@
 // The window settings file's contents: reading its lines into a record,
-// writing the nine lines from a record and a window rectangle, and the check
-// of a saved position against the virtual screen. Runs on window threads.
+// writing the nine lines from a record and a window rectangle. Runs on
+// window threads.
 // Numbers always use a point, whatever C locale the host process has set.
 #pragma once
 #include <cstdint>
@@ -16,10 +16,6 @@ struct ScreenRect {  // a window's outer rectangle in screen pixels
   int32_t left, top, right, bottom;
 };
 
-struct VirtualScreen {  // the bounding box of all monitors
-  int32_t left, top, width, height;
-};
-
 // The C library's decimal conversion (leading blanks, sign, decimal or hex
 // digits, inf, nan; 0.0 when there is no number) with a point as separator.
 double parseSettingsNumber(const char* text) noexcept;
@@ -31,10 +27,6 @@ void readWindowSettings(std::FILE* file, PopoutWindow& window) noexcept;
 
 // The nine lines, each ending in "\n" (text mode turns them into CR LF).
 std::string formatWindowSettings(const PopoutWindow& window, const ScreenRect& outer);
-
-// Resets windowX and windowY to -1 when a saved position (windowX >= 0)
-// would leave too little of the window on the virtual screen.
-void checkSavedPosition(PopoutWindow& window, const VirtualScreen& screen) noexcept;
 
 // The settings file's path from the main module's path as the system
 // reported it into a buffer of `capacity` characters (`length` is the
