@@ -15,6 +15,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "labels/track_label_spread.h"
@@ -45,7 +46,7 @@ struct BandScratch {
   std::vector<float> centre;  // left + hw, top + hh, kept current
   std::vector<float> half;    // hw, hh
   std::vector<int32_t> row, column;
-  std::vector<unsigned char> wide;  // tested by every querier instead of filed
+  std::vector<unsigned char> wide;  // too big for the windows: tested by every querier
   std::vector<uint64_t> rows, columns;
   std::vector<uint64_t> always, everyone, none;
   std::vector<uint64_t> candidates, summary;
@@ -53,7 +54,6 @@ struct BandScratch {
   int n = 0, words = 0, summaryWords = 0;
   int rowCount = 1, columnCount = 1;
   float limitW = 1.0f, limitH = 1.0f;
-  bool anyWide = false;
 };
 
 // A sweep's bands, as the hot loop keeps them at hand: (x, y) lanes of the
@@ -73,11 +73,16 @@ BandScratch& bandScratch() {
   return s;
 }
 
+// Two floats in the low lanes, through memcpy (one 8-byte move): the arrays
+// are float arrays, not doubles.
 inline __m128 load2(const float* p) {
-  return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p)));
+  double d;
+  std::memcpy(&d, p, sizeof d);
+  return _mm_castpd_ps(_mm_set_sd(d));
 }
 inline void store2(float* p, __m128 v) {
-  _mm_store_sd(reinterpret_cast<double*>(p), _mm_castps_pd(v));
+  const double d = _mm_cvtsd_f64(_mm_castps_pd(v));
+  std::memcpy(p, &d, sizeof d);
 }
 inline int lane0(__m128i v) { return _mm_cvtsi128_si32(v); }
 inline int lane1(__m128i v) { return _mm_cvtsi128_si32(_mm_shuffle_epi32(v, 1)); }
@@ -149,13 +154,9 @@ void setUp(BandScratch& s, const LabelBox* boxes, int n) {
   if (n & 63) s.everyone[words - 1] = (uint64_t{1} << (n & 63)) - 1;
   s.candidates.assign(words, 0);
   s.summary.assign(static_cast<size_t>(s.summaryWords), 0);
-  s.anyWide = false;
   for (int j = 0; j < n; ++j) {
     s.wide[j] = !(fitsBands(s.half[2 * j], s.limitW) && fitsBands(s.half[2 * j + 1], s.limitH));
-    if (s.wide[j]) {
-      setBit(s.always.data(), j);
-      s.anyWide = true;
-    }
+    if (s.wide[j]) setBit(s.always.data(), j);
   }
 }
 

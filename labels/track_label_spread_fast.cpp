@@ -4,6 +4,8 @@
 // process-wide and reused.
 #include <emmintrin.h>
 
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "labels/track_label_spread.h"
