@@ -1,7 +1,7 @@
 // The fast spreading pass for small sets, a plain scan that tests sixteen later
 // boxes at a time and stops at the first that overlaps, and the choice
-// between it and the banded pass. Render thread only: the scratch is
-// process-wide and reused.
+// between the plain pass, the scan and the banded pass. Render thread only:
+// the scratch is process-wide and reused.
 #include <emmintrin.h>
 
 #include <cmath>
@@ -12,6 +12,10 @@
 
 namespace {
 
+// Below this many labels the plain pass itself is as fast as the scan, whose
+// copying and whole groups do not pay (measured on piles of 25): its 40
+// sweeps cost at most 80 000 pair tests.
+constexpr size_t kScanMinCount = 64;
 // Below this many labels the scan is faster than the banded pass (measured
 // on dense and sparse sets): its 40 sweeps cost at most 800 000 pair tests
 // there, a fraction of a millisecond.
@@ -128,6 +132,10 @@ bool spreadLabelsScan(LabelBox* boxes, size_t count, uint64_t workCap) {
 }
 
 bool spreadLabelsFast(LabelBox* boxes, size_t count, uint64_t workCap) {
+  if (count < kScanMinCount) {
+    spreadLabelsReference(boxes, count);
+    return true;
+  }
   if (count < kBandedMinCount) return spreadLabelsScan(boxes, count, workCap);
   return spreadLabelsBanded(boxes, count, workCap);
 }
