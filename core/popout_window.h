@@ -5,10 +5,12 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 #include "core/input_event_queue.h"
+#include "labels/track_label_reuse.h"
 #include "labels/track_label_types.h"
 
 // Platform objects are held as opaque pointers so this header stays portable.
@@ -82,11 +84,12 @@ struct PopoutWindow {
   std::atomic<float> terravueTrackWidthScale{1.25f};
   std::atomic<float> terravueCrossingScale{0.3f};
 
-  // Track labels: the three vectors change together under trackLabelsMutex.
-  std::vector<TrackLabel> trackLabels;
-  std::vector<float> trackPointX;
-  std::vector<float> trackPointY;
+  // Track labels: the host swaps in a whole new set under trackLabelsMutex;
+  // a frame takes a reference to the current one under it and lays that out
+  // without holding the lock. Null when there are none.
+  std::shared_ptr<const TrackLabelSet> trackLabels;
   std::mutex trackLabelsMutex;
+  TrackLabelLayout trackLabelLayout;  // this view's last layout; render thread only
   std::atomic<bool> trackLabelsEnabled{true};
   TrackLabelStyle trackLabelStyle;
 

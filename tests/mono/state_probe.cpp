@@ -8,6 +8,7 @@
 #include "core/atomic_store.h"
 #include "core/input_event_queue.h"
 #include "core/window_registry.h"
+#include "labels/track_label_data.h"
 #include "overlay/overlay_state.h"
 #include "theme/theme_palette.h"
 #include "theme/theme_state.h"
@@ -19,6 +20,12 @@ unsigned char rawByte(const std::atomic<bool>& flag) {
   unsigned char byte = 0;
   std::memcpy(&byte, &value, 1);
   return byte;
+}
+
+// A copy of the window's current label set (empty when it has none).
+TrackLabelSet currentLabels(PopoutWindow& w) {
+  const std::shared_ptr<const TrackLabelSet> set = currentTrackLabels(w);
+  return set ? *set : TrackLabelSet{};
 }
 
 int copyText(const char* text, char* out, int capacity) {
@@ -97,9 +104,9 @@ int VNTEST_WindowText(int id, int what, int index, char* out, int capacity) {
     return copyText(list[index].text, out, capacity);
   }
   if (what == 3) {
-    std::lock_guard<std::mutex> lock(w->trackLabelsMutex);
-    if (index < 0 || index >= static_cast<int>(w->trackLabels.size())) return -1;
-    return copyText(w->trackLabels[index].name, out, capacity);
+    const TrackLabelSet labels = currentLabels(*w);
+    if (index < 0 || index >= static_cast<int>(labels.labels.size())) return -1;
+    return copyText(labels.labels[index].name, out, capacity);
   }
   return -1;
 }
@@ -117,9 +124,9 @@ void VNTEST_WindowCounts(int id, int* counts) {
     std::lock_guard<std::mutex> lock(w->locationListMutex);
     counts[1] = static_cast<int>(w->locationList.size());
   }
-  std::lock_guard<std::mutex> lock(w->trackLabelsMutex);
-  counts[2] = static_cast<int>(w->trackLabels.size());
-  counts[3] = static_cast<int>(w->trackPointX.size());
+  const TrackLabelSet labels = currentLabels(*w);
+  counts[2] = static_cast<int>(labels.labels.size());
+  counts[3] = static_cast<int>(labels.pointX.size());
 }
 
 // Label `index`: x, y, angle, scale into values; firstPoint, pointCount into
@@ -127,13 +134,13 @@ void VNTEST_WindowCounts(int id, int* counts) {
 int VNTEST_Label(int id, int index, float* values, int* runs, float* point) {
   WindowRef w = registryFind(id);
   if (!w) return 0;
-  std::lock_guard<std::mutex> lock(w->trackLabelsMutex);
-  if (index >= 0 && index < static_cast<int>(w->trackPointX.size())) {
-    point[0] = w->trackPointX[index];
-    point[1] = w->trackPointY[index];
+  const TrackLabelSet labels = currentLabels(*w);
+  if (index >= 0 && index < static_cast<int>(labels.pointX.size())) {
+    point[0] = labels.pointX[index];
+    point[1] = labels.pointY[index];
   }
-  if (index < 0 || index >= static_cast<int>(w->trackLabels.size())) return 0;
-  const TrackLabel& l = w->trackLabels[index];
+  if (index < 0 || index >= static_cast<int>(labels.labels.size())) return 0;
+  const TrackLabel& l = labels.labels[index];
   values[0] = l.x;
   values[1] = l.y;
   values[2] = l.angle;

@@ -1,13 +1,17 @@
 // Track label layout and drawing: hand-worked layouts (ties of the spreading
 // and avoid passes, tether, anchors off the map) through the frame's layout,
-// and the draw list's strokes, outline copies and order.
+// and the draw list's strokes, outline copies and order; turned texts at the
+// map's edges and font sizes that draw no text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <future>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -413,6 +417,123 @@ TEST_F(LabelsDrawTest, RunsOutsideTheStoredPointsAreClipped) {
   set.labels[0].firstPoint = 0;
   set.labels[0].pointCount = 3;
   EXPECT_EQ(countColour(draw(), kLeaderDark), 2 * perLine);
+}
+
+// Every glyph quad (four vertices, as the UI library emits them) of `all`
+// with a corner inside the map once turned by `angle` about c must be among
+// the vertices of `drawn`: same texture corner, turned position.
+int missingTurnedGlyphs(const std::vector<ImDrawVert>& all, const std::vector<ImDrawVert>& drawn, Pt c,
+                        float angle, int* visible) {
+  const float t = angle * 0.017453292f, cs = std::cos(t), sn = std::sin(t);
+  auto turn = [&](ImVec2 p) {
+    const float x = p.x - c.x, y = p.y - c.y;
+    return ImVec2(c.x + cs * x - sn * y, c.y + sn * x + cs * y);
+  };
+  int missing = 0;
+  *visible = 0;
+  for (size_t q = 0; q + 4 <= all.size(); q += 4) {
+    bool inside = false;
+    for (size_t v = q; v < q + 4; ++v) {
+      const ImVec2 p = turn(all[v].pos);
+      inside |= p.x > 0.0f && p.y > 0.0f && p.x < kMap && p.y < kMap;
+    }
+    if (!inside) continue;
+    ++*visible;
+    for (size_t v = q; v < q + 4; ++v) {
+      const ImVec2 p = turn(all[v].pos);
+      const bool found = std::any_of(drawn.begin(), drawn.end(), [&](const ImDrawVert& d) {
+        return d.uv.x == all[v].uv.x && d.uv.y == all[v].uv.y && d.col == all[v].col &&
+               std::fabs(d.pos.x - p.x) < 1e-3f && std::fabs(d.pos.y - p.y) < 1e-3f;
+      });
+      if (!found) {
+        ++missing;
+        break;
+      }
+    }
+  }
+  return missing;
+}
+
+TEST_F(LabelsDrawTest, TurnedLabelsNearTheEdgesKeepEveryGlyphInsideTheMap) {
+  const struct {
+    const char* what;
+    Pt anchor;
+    float angle;
+  } cases[] = {
+      {"right edge, turned upright", {0.98f * kMap, 500}, 90.0f},
+      {"left edge, turned the other way", {0.02f * kMap, 500}, -90.0f},
+      {"top edge, slanted", {500, 3}, 30.0f},
+      {"bottom-right corner, diagonal", {kMap - 12, kMap - 12}, 45.0f},
+  };
+  for (const auto& k : cases) {
+    clear();
+    add({"Interchange sidings", k.anchor, {}, k.angle});
+    // every glyph, laid out upright with nothing clipped
+    atomicStore(window->trackLabelStyle.parallelToTrack, false);
+    store();
+    ImGui::NewFrame();
+    ImDrawList* list = ImGui::GetForegroundDrawList();
+    list->PushClipRect(ImVec2(-1e5f, -1e5f), ImVec2(1e5f, 1e5f), false);
+    DrawTrackLabels(*window, list, origin, size);
+    const std::vector<ImDrawVert> all(list->VtxBuffer.Data, list->VtxBuffer.Data + list->VtxBuffer.Size);
+    list->PopClipRect();
+    ImGui::Render();
+
+    atomicStore(window->trackLabelStyle.parallelToTrack, true);
+    ImGui::NewFrame();
+    list = ImGui::GetForegroundDrawList();
+    const int commands = list->CmdBuffer.Size;
+    DrawTrackLabels(*window, list, origin, size);
+    const std::vector<ImDrawVert> turned(list->VtxBuffer.Data, list->VtxBuffer.Data + list->VtxBuffer.Size);
+    // the turned text stays in the map's draw command, under the map's clip
+    EXPECT_EQ(list->CmdBuffer.Size, commands) << k.what;
+    const ImVec4 clip = list->CmdBuffer.back().ClipRect;
+    EXPECT_EQ(clip.x, 0.0f);
+    EXPECT_EQ(clip.z, kMap);
+    ImGui::Render();
+
+    int visible = 0;
+    EXPECT_EQ(missingTurnedGlyphs(all, turned, k.anchor, k.angle, &visible), 0) << k.what;
+    EXPECT_GT(visible, 10) << k.what;
+  }
+}
+
+TEST_F(LabelsDrawTest, NoTextForAFontSizeOfZeroOrLessOrNotFinite) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    const char* what;
+    float fontSizeMax;
+    float secondScale;
+    bool depot, mill;  // which texts are drawn
+  } cases[] = {
+      {"both drawn", 13.0f, 1.0f, true, true},
+      {"fontSizeMax 0", 0.0f, 1.0f, false, false},
+      {"scale 0", 13.0f, 0.0f, true, false},
+      {"negative size", -13.0f, 1.0f, false, false},
+      {"negative scale", 13.0f, -1.0f, true, false},
+      {"NaN size", std::numeric_limits<float>::quiet_NaN(), 1.0f, false, false},
+      {"infinite size", inf, 1.0f, false, false},
+      {"infinite scale", 13.0f, inf, true, false},
+  };
+  int leaderVertices = -1;  // of both labels' leader lines, from the first case
+  for (const auto& k : cases) {
+    clear();
+    add({"Depot", {200, 200}, {{200, 400}}});
+    add({"Mill", {700, 700}, {{700, 500}}, 0.0f, k.secondScale});
+    atomicStore(window->trackLabelStyle.fontSizeMax, k.fontSizeMax);
+    const auto v = draw();
+    bool depot = false, mill = false;
+    for (const DrawnGlyph& g : lastGlyphs) {
+      depot |= g.codepoint == unsigned('D');
+      mill |= g.codepoint == unsigned('M');
+    }
+    EXPECT_EQ(depot, k.depot) << k.what;
+    EXPECT_EQ(mill, k.mill) << k.what;
+    EXPECT_EQ(countColour(v, kOutline), 4 * countColour(v, kWhite)) << k.what;
+    // the labels are still there: at size 0 both leader lines are drawn
+    if (leaderVertices < 0) leaderVertices = countColour(v, kLeaderDark);
+    if (k.fontSizeMax == 0.0f) EXPECT_EQ(countColour(v, kLeaderDark), leaderVertices) << k.what;
+  }
 }
 
 }  // namespace
