@@ -32,6 +32,9 @@ struct PopoutWindow {
   std::atomic<void*> contentHwnd{nullptr};  // HWND of the content child window
   IDXGISwapChain* swapChain = nullptr;               // guarded by targetsMutex
   ID3D11RenderTargetView* renderTargetView = nullptr;  // guarded by targetsMutex
+  // The device generation (device_resources.h) swapChain was made on; under
+  // targetsMutex.
+  uint32_t swapChainGeneration = 0;
   // HANDLE of the window thread. Create and destroy may run on two host
   // threads: whoever exchanges it out owns it and closes it.
   std::atomic<void*> threadHandle{nullptr};
