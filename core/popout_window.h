@@ -12,6 +12,7 @@
 #include "core/input_event_queue.h"
 #include "labels/track_label_reuse.h"
 #include "labels/track_label_types.h"
+#include "render/ui_view.h"
 
 // Platform objects are held as opaque pointers so this header stays portable.
 struct IDXGISwapChain;
@@ -90,6 +91,7 @@ struct PopoutWindow {
   std::shared_ptr<const TrackLabelSet> trackLabels;
   std::mutex trackLabelsMutex;
   TrackLabelLayout trackLabelLayout;  // this view's last layout; render thread only
+  UiView uiView;  // this view's UI context (render thread); released after the record goes
   std::atomic<bool> trackLabelsEnabled{true};
   TrackLabelStyle trackLabelStyle;
 

@@ -1,4 +1,4 @@
-// The one way every view hands its input to the shared UI context.
+// The one way every view hands its input to its UI context.
 #include "render/ui_input.h"
 
 #include "imgui.h"
