@@ -22,6 +22,8 @@ const ImU32 kTextOutline = IM_COL32(0, 0, 0, 220);
 const ImU32 kTextColour = IM_COL32(255, 255, 255, 255);
 constexpr float kLeaderDarkExtra = 1.5f;
 constexpr float kLeaderMinLength = 10.0f;
+constexpr float kLabelFontSizeLimit = 1024.0f;
+constexpr float kLabelLineWeightLimit = 64.0f;
 
 // Reused every frame: once the label count is stable no frame allocates.
 // Only the render thread draws labels, so one process-wide set serves all
@@ -57,7 +59,12 @@ void drawLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec
   const TrackLabelStyle& style = window.trackLabelStyle;
   const float fontSizeMax = style.fontSizeMax.load();
   const float lineWeight = style.lineWeight.load();
-  const bool leaderLines = style.leaderLines.load();
+  // The host stores any float here. Every label's size derives from the
+  // font size, so an unusable one skips them all for the frame; an unusable
+  // weight skips the leader lines (the UI library turns both into integers).
+  if (!(fontSizeMax >= 0.0f && fontSizeMax <= kLabelFontSizeLimit)) return;
+  const bool leaderLines =
+      style.leaderLines.load() && lineWeight >= 0.0f && lineWeight <= kLabelLineWeightLimit;
   const bool spread = style.spreadOverlapping.load();
   const bool parallel = style.parallelToTrack.load();
 
