@@ -1,6 +1,7 @@
 // The per-window state exports, called as the host calls them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -86,6 +87,18 @@ TEST_F(RegisteredWindow, SettersStoreValuesUnchanged) {
   EXPECT_FALSE(w->showEotd.load());
   EXPECT_FALSE(w->hideEotdWhenIconsVisible.load());
   EXPECT_EQ(w->eotdDotSize.load(), 3.0f);
+}
+
+// The drawing makes a non-finite rotation safe where it reads it; what the
+// host stored is what the host gets back.
+TEST_F(RegisteredWindow, NonFiniteViewStateIsReportedAsStored) {
+  KXPOPOUT_SetMapRotation(id, INFINITY);
+  KXPOPOUT_SetMapZoom(id, NAN);
+  int follow, sync;
+  float rotation = 0, zoom = 0;
+  KXPOPOUT_GetPersistedState(id, &follow, &sync, &rotation, &zoom);
+  EXPECT_EQ(rotation, INFINITY);
+  EXPECT_TRUE(std::isnan(zoom));
 }
 
 TEST_F(RegisteredWindow, FrameTextureStoresRectangleAndTexture) {
