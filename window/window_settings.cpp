@@ -124,7 +124,8 @@ bool readNumber(const char* p, double& value) {
 
 // A double narrowed as the hardware does, without undefined conversions.
 float narrowToFloat(double value) {
-  if (std::isnan(value)) return std::numeric_limits<float>::quiet_NaN();
+  // the sign stays: a saved "-nan" is saved as "-nan" again
+  if (std::isnan(value)) return std::copysign(std::numeric_limits<float>::quiet_NaN(), value);
   constexpr double kRoundsToInfinity = 0x1.ffffffp+127;  // FLT_MAX plus half an ulp
   if (value >= kRoundsToInfinity) return std::numeric_limits<float>::infinity();
   if (value <= -kRoundsToInfinity) return -std::numeric_limits<float>::infinity();

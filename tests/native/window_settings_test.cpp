@@ -45,9 +45,10 @@ TEST(WindowSettingsNumber, MatchesTheCLibraryInTheCLocale) {
       "0x1.000000000000081p0",   "0x1.00000000000018p0",    "0x1p-1075", "0x1.0000000000001p-1075",
       "0x1p99999999999999999999", "1e-99999999999999999999", "-0e5",   "0x0p0",    "-0x0.0p+9",
   };
-  // The same double, bit for bit (a -0 is not a 0); any NaN matches any NaN.
+  // The same double, bit for bit (a -0 is not a 0); a NaN matches a NaN of its sign.
   auto same = [](double a, double b) {
-    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+    if (std::isnan(a) || std::isnan(b))
+      return std::isnan(a) && std::isnan(b) && std::signbit(a) == std::signbit(b);
     return std::memcmp(&a, &b, sizeof a) == 0;
   };
   for (const char* text : cases) {
@@ -237,6 +238,18 @@ TEST(WindowSettingsFormat, WhatIsSavedLoadsBack) {
   EXPECT_FALSE(r.record->syncRotation.load());
   EXPECT_EQ(r.record->mapRotation.load(), -45.25f);
   EXPECT_EQ(r.record->mapZoom.load(), 1234.5f);
+}
+
+// Found by fuzzing: a saved "-nan" came back as "nan" at the next save.
+TEST(WindowSettingsFormat, ASecondSaveWritesTheSameTextForEveryFloat) {
+  for (float v : {-NAN, NAN, INFINITY, -INFINITY, -0.0f, 131072.01f, 1e30f, -1.5e-40f}) {
+    WindowRef w = makePopoutWindow();
+    atomicStore(w->mapRotation, v);
+    atomicStore(w->mapZoom, v);
+    const std::string first = formatWindowSettings(*w, ScreenRect{30, 40, 1030, 840});
+    LoadedRecord r(first);
+    EXPECT_EQ(formatWindowSettings(*r.record, ScreenRect{30, 40, 1030, 840}), first) << v;
+  }
 }
 
 TEST(WindowSettingsCheck, VirtualScreenEdges) {
