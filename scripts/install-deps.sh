@@ -7,6 +7,8 @@ CACHE="$ROOT/.cache"
 PKGS=(cmake ninja-build g++ g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
       wine64 xvfb xauth x11-utils imagemagick googletest fonts-dejavu-core
       xz-utils dpkg-dev locales)
+# the fuzz targets: clang with its libFuzzer and sanitizer runtimes
+PKGS+=(clang libclang-rt-14-dev)
 
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
