@@ -10,6 +10,7 @@
 #include "core/window_registry.h"
 #include "overlay/overlay_frame.h"
 #include "render/device_resources.h"
+#include "render/render_releases.h"
 #include "render/window_frame.h"
 
 namespace {
@@ -56,6 +57,10 @@ extern "C" void UnityPluginUnload() {
 
 extern "C" void RenderEventFunc(int eventId) {
   guarded([&] {
+    // Before any drawing: what windows that closed handed over since the
+    // last event, whatever this event draws.
+    noteRenderThread();
+    runRenderReleases();
     if (eventId == OverlayEventId) {
       renderOverlayFrame();
       return;

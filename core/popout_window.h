@@ -6,10 +6,12 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 #include "core/input_event_queue.h"
+#include "labels/track_label_reuse.h"
 #include "labels/track_label_types.h"
 
 // Platform objects are held as opaque pointers so this header stays portable.
@@ -17,6 +19,9 @@ struct IDXGISwapChain;
 struct ID3D11RenderTargetView;
 
 constexpr int kStatusTextBytes = 256;
+// windowX and windowY without a saved value. Any other value, negative ones
+// included (monitors left of or above the primary one), is a position.
+constexpr int32_t kNoSavedPosition = INT32_MIN;
 constexpr int kListSlotBytes = 128;
 // Caps on one name list from the host: 4096 entries (512 KiB of slots), read
 // from at most 1 MiB of its UTF-16 text. A list is a menu shown every frame,
@@ -34,7 +39,9 @@ struct PopoutWindow {
   std::atomic<void*> contentHwnd{nullptr};  // HWND of the content child window
   IDXGISwapChain* swapChain = nullptr;               // guarded by targetsMutex
   ID3D11RenderTargetView* renderTargetView = nullptr;  // guarded by targetsMutex
-  void* threadHandle = nullptr;  // HANDLE of the window thread (host thread only)
+  // HANDLE of the window thread. Create and destroy may run on two host
+  // threads: whoever exchanges it out owns it, waits for the thread and closes it.
+  std::atomic<void*> threadHandle{nullptr};
 
   std::atomic<int32_t> clientWidth{800};
   std::atomic<int32_t> clientHeight{600};
@@ -84,16 +91,19 @@ struct PopoutWindow {
   std::atomic<float> terravueTrackWidthScale{1.25f};
   std::atomic<float> terravueCrossingScale{0.3f};
 
-  // Track labels: the three vectors change together under trackLabelsMutex.
-  std::vector<TrackLabel> trackLabels;
-  std::vector<float> trackPointX;
-  std::vector<float> trackPointY;
+  // Track labels: the host swaps in a whole new set under trackLabelsMutex;
+  // a frame takes a reference to the current one under it and lays that out
+  // without holding the lock. Null when there are none.
+  std::shared_ptr<const TrackLabelSet> trackLabels;
   std::mutex trackLabelsMutex;
+  TrackLabelLayout trackLabelLayout;  // this view's last layout; render thread only
   std::atomic<bool> trackLabelsEnabled{true};
   TrackLabelStyle trackLabelStyle;
 
-  std::atomic<int32_t> windowX{-1}, windowY{-1};
+  std::atomic<int32_t> windowX{kNoSavedPosition}, windowY{kNoSavedPosition};
   std::atomic<int32_t> windowWidth{900}, windowHeight{700};
+  // The window's DPI (96 is 100 %), set when it is created and on WM_DPICHANGED.
+  std::atomic<int32_t> dpi{96};
 
   // Keeps a frame (render thread) and the release of the swap chain on
   // WM_DESTROY (window thread) apart.

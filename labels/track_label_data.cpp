@@ -95,11 +95,16 @@ TrackLabelSet parseTrackLabels(const TrackLabelInput& in) {
 }
 
 void storeTrackLabels(PopoutWindow& window, TrackLabelSet&& set) {
+  std::shared_ptr<const TrackLabelSet> fresh;
+  if (!set.labels.empty()) fresh = std::make_shared<const TrackLabelSet>(std::move(set));
   {
     std::lock_guard<std::mutex> lock(window.trackLabelsMutex);
-    window.trackLabels.swap(set.labels);
-    window.trackPointX.swap(set.pointX);
-    window.trackPointY.swap(set.pointY);
+    window.trackLabels.swap(fresh);
   }
-  // set now holds the old storage and frees it here, outside the lock
+  // fresh now holds the old set; the last reference frees it, outside the lock
+}
+
+std::shared_ptr<const TrackLabelSet> currentTrackLabels(PopoutWindow& window) {
+  std::lock_guard<std::mutex> lock(window.trackLabelsMutex);
+  return window.trackLabels;
 }

@@ -1,17 +1,12 @@
 // Parsing of the host's track label arrays into a label set, and its swap into
-// a window record. Host thread; the render thread reads the set under
+// a window record. Host thread; the render thread takes the current set under
 // trackLabelsMutex.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/popout_window.h"
-
-struct TrackLabelSet {
-  std::vector<TrackLabel> labels;
-  std::vector<float> pointX;
-  std::vector<float> pointY;
-};
 
 // The host's arrays, as passed to KXPOPOUT_SetTrackLabels.
 struct TrackLabelInput {
@@ -45,6 +40,10 @@ int64_t trackPointTotal(const int32_t* firstPoint, const int32_t* pointCount, in
 // stored; the others keep their order.
 TrackLabelSet parseTrackLabels(const TrackLabelInput& in);
 
-// Swaps the set into the window under trackLabelsMutex; the old storage is
-// freed after the lock is released.
+// Makes the set the window's current one: allocated here, swapped in under
+// trackLabelsMutex in constant time; the old set is freed after the lock is
+// released (or by the frame still drawing it, when that frame ends).
 void storeTrackLabels(PopoutWindow& window, TrackLabelSet&& set);
+
+// The window's current set (null when it has none), taken under the lock.
+std::shared_ptr<const TrackLabelSet> currentTrackLabels(PopoutWindow& window);

@@ -1,6 +1,7 @@
-// Lays out a window's track labels afresh each frame (measure, spread, avoid,
-// tether) and draws leader lines and outlined, optionally turned texts.
-// Render thread, inside a UI frame; holds trackLabelsMutex throughout.
+// Lays out a window's track labels (measure, spread, avoid, tether), or takes
+// the view's last layout when nothing it was made from has changed, and draws
+// leader lines and outlined, optionally turned texts. Render thread, inside a
+// UI frame; the label lock is held only to take the current set.
 #include "labels/track_label_draw.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 
 #include "core/guard.h"
 #include "labels/track_label_layout.h"
+#include "labels/track_label_reuse.h"
 #include "labels/track_label_spread.h"
 
 namespace {
@@ -24,6 +26,9 @@ constexpr float kLeaderDarkExtra = 1.5f;
 constexpr float kLeaderMinLength = 10.0f;
 constexpr float kLabelFontSizeLimit = 1024.0f;
 constexpr float kLabelLineWeightLimit = 64.0f;
+constexpr int kHashedAdvances = 256;
+
+enum class Layout { ReuseOrFast, FreshFast, FreshReference };
 
 // Reused every frame: once the label count is stable no frame allocates.
 // Only the render thread draws labels, so one process-wide set serves all
@@ -32,8 +37,7 @@ constexpr float kLabelLineWeightLimit = 64.0f;
 struct LabelScratch {
   std::vector<LabelBox> boxes;
   std::vector<ImVec2> anchors;
-  std::vector<ImVec2> textSizes;
-  std::vector<float> fontSizes;
+  TrackLabelLayout fresh;  // a test's or the benchmark's layout, kept apart from the views'
 };
 
 LabelScratch& labelScratch() {
@@ -47,114 +51,250 @@ const char* nameEnd(const TrackLabel& label) {
   return label.name + strnlen(label.name, sizeof(label.name));
 }
 
-void drawLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec2 size,
-                SpreadPass pass) {
-  if (drawList == nullptr || !window.trackLabelsEnabled.load()) return;
-  std::lock_guard<std::mutex> lock(window.trackLabelsMutex);
-  const std::vector<TrackLabel>& labels = window.trackLabels;
-  if (labels.empty()) return;
-  ImFont* font = ImGui::GetFont();
-  if (font == nullptr) return;
+// What the measuring pass reads of the font: its size and advances.
+void describeFont(const ImFont* font, TrackLabelLayoutInputs& in) {
+  in.font = font;
+  in.fontSize = font->FontSize;
+  in.fallbackAdvance = font->FallbackAdvanceX;
+  in.advanceCount = font->IndexAdvanceX.Size;
+  uint32_t hash = 2166136261u;
+  const int hashed = std::min(font->IndexAdvanceX.Size, kHashedAdvances);
+  for (int c = 0; c < hashed; ++c) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &font->IndexAdvanceX.Data[c], sizeof bits);
+    hash = (hash ^ bits) * 16777619u;
+  }
+  in.advanceHash = hash;
+}
 
-  const TrackLabelStyle& style = window.trackLabelStyle;
-  const float fontSizeMax = style.fontSizeMax.load();
-  const float lineWeight = style.lineWeight.load();
-  // The host stores any float here. Every label's size derives from the
-  // font size, so an unusable one skips them all for the frame; an unusable
-  // weight skips the leader lines (the UI library turns both into integers).
-  if (!(fontSizeMax >= 0.0f && fontSizeMax <= kLabelFontSizeLimit)) return;
-  const bool leaderLines =
-      style.leaderLines.load() && lineWeight >= 0.0f && lineWeight <= kLabelLineWeightLimit;
-  const bool spread = style.spreadOverlapping.load();
-  const bool parallel = style.parallelToTrack.load();
-
+// Measure, spread, avoid, tether: the final centre and the text size of
+// every label.
+void layOut(const TrackLabelSet& set, const ImFont* font, ImVec2 origin, ImVec2 size,
+            const TrackLabelLayoutInputs& in, SpreadPass pass, uint64_t workCap, TrackLabelLayout& out) {
+  const std::vector<TrackLabel>& labels = set.labels;
   const size_t n = labels.size();
-  const size_t storedPoints = std::min(window.trackPointX.size(), window.trackPointY.size());
-  const float* pointX = window.trackPointX.data();
-  const float* pointY = window.trackPointY.data();
-
+  const size_t storedPoints = std::min(set.pointX.size(), set.pointY.size());
   LabelScratch& s = labelScratch();
   s.boxes.resize(n);
   s.anchors.resize(n);
-  s.textSizes.resize(n);
-  s.fontSizes.resize(n);
+  out.textSizes.resize(2 * n);
+  out.centres.resize(2 * n);
 
-  // measure
   for (size_t i = 0; i < n; ++i) {
     const TrackLabel& label = labels[i];
-    s.fontSizes[i] = fontSizeMax * label.scale;
-    s.textSizes[i] = font->CalcTextSizeA(s.fontSizes[i], FLT_MAX, 0.0f, label.name, nameEnd(label));
+    const ImVec2 text = font->CalcTextSizeA(in.fontSizeMax * label.scale, FLT_MAX, 0.0f, label.name,
+                                            nameEnd(label));
+    out.textSizes[2 * i] = text.x;
+    out.textSizes[2 * i + 1] = text.y;
     s.anchors[i] = screenPoint(label.x, label.y, origin, size);
     LabelBox& box = s.boxes[i];
-    box.hw = s.textSizes[i].x / 2.0f + kLabelPadding;
-    box.hh = s.textSizes[i].y / 2.0f + kLabelPadding;
+    box.hw = text.x / 2.0f + kLabelPadding;
+    box.hh = text.y / 2.0f + kLabelPadding;
     box.left = s.anchors[i].x - box.hw;
     box.top = s.anchors[i].y - box.hh;
   }
 
-  if (spread) {
+  if (in.spread) {
     if (pass == SpreadPass::Fast) {
-      spreadLabelsFast(s.boxes.data(), n);
+      spreadLabelsFast(s.boxes.data(), n, workCap);
     } else {
       spreadLabelsReference(s.boxes.data(), n);
     }
   }
 
-  if (style.avoidTrackLines.load()) {
+  if (in.avoid) {
     for (size_t i = 0; i < n; ++i) {
-      avoidTrackLine(s.boxes[i], labels[i], clippedRun(labels[i], storedPoints), pointX, pointY,
-                     origin, size);
+      avoidTrackLine(s.boxes[i], labels[i], clippedRun(labels[i], storedPoints), set.pointX.data(),
+                     set.pointY.data(), origin, size);
     }
   }
 
-  for (size_t i = 0; i < n; ++i) tetherToAnchor(s.boxes[i], s.anchors[i]);
+  for (size_t i = 0; i < n; ++i) {
+    tetherToAnchor(s.boxes[i], s.anchors[i]);
+    const ImVec2 c = boxCentre(s.boxes[i]);
+    out.centres[2 * i] = c.x;
+    out.centres[2 * i + 1] = c.y;
+  }
+}
+
+// The text's upright layout keeps every glyph that can lie inside the clip
+// rectangle once turned by angle a about c: the glyphs that meet the clip
+// rectangle turned back by -a.
+ImVec4 uprightClip(ImVec4 clip, ImVec2 c, float cs, float sn) {
+  const ImVec2 corners[4] = {{clip.x, clip.y}, {clip.z, clip.y}, {clip.x, clip.w}, {clip.z, clip.w}};
+  ImVec4 r(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
+  for (const ImVec2& p : corners) {
+    const float x = p.x - c.x, y = p.y - c.y;
+    const float ux = c.x + cs * x + sn * y, uy = c.y - sn * x + cs * y;
+    r.x = std::min(r.x, ux);
+    r.y = std::min(r.y, uy);
+    r.z = std::max(r.z, ux);
+    r.w = std::max(r.w, uy);
+  }
+  return r;
+}
+
+// A size of 0 or less, which the UI library would draw at its default size
+// (0) or mirrored, or one that is not finite, draws no text.
+bool drawableFontSize(float size) { return size > 0.0f && size <= FLT_MAX; }
+
+struct DrawStyle {
+  float fontSizeMax;
+  float lineWeight;
+  bool leaderLines;
+  bool parallel;
+};
+
+void emit(const TrackLabelSet& set, const TrackLabelLayout& layout, ImDrawList* drawList,
+          const ImFont* font, ImVec2 origin, ImVec2 size, const DrawStyle& style) {
+  const std::vector<TrackLabel>& labels = set.labels;
+  const size_t n = labels.size();
+  const size_t storedPoints = std::min(set.pointX.size(), set.pointY.size());
+  const float* pointX = set.pointX.data();
+  const float* pointY = set.pointY.data();
+  auto centreOf = [&](size_t i) { return ImVec2(layout.centres[2 * i], layout.centres[2 * i + 1]); };
 
   // every leader line before any text, so texts cover lines
-  if (leaderLines) {
+  if (style.leaderLines) {
     for (size_t i = 0; i < n; ++i) {
-      const ImVec2 c = boxCentre(s.boxes[i]);
+      const ImVec2 c = centreOf(i);
       const PointRun run = clippedRun(labels[i], storedPoints);
       for (size_t p = run.begin; p < run.end; ++p) {
         const ImVec2 q = screenPoint(pointX[p], pointY[p], origin, size);
         const float dx = q.x - c.x, dy = q.y - c.y;
         if (!(dx * dx + dy * dy >= kLeaderMinLength * kLeaderMinLength)) continue;
-        drawList->AddLine(c, q, kLeaderDark, lineWeight + kLeaderDarkExtra);
-        drawList->AddLine(c, q, kLeaderLight, lineWeight);
+        drawList->AddLine(c, q, kLeaderDark, style.lineWeight + kLeaderDarkExtra);
+        drawList->AddLine(c, q, kLeaderLight, style.lineWeight);
       }
     }
   }
 
   for (size_t i = 0; i < n; ++i) {
     const TrackLabel& label = labels[i];
-    const ImVec2 c = boxCentre(s.boxes[i]);
-    const ImVec2 t(c.x - s.textSizes[i].x / 2.0f, c.y - s.textSizes[i].y / 2.0f);
-    const float fontSize = s.fontSizes[i];
+    const float fontSize = style.fontSizeMax * label.scale;
     const char* end = nameEnd(label);
-    const int firstVertex = drawList->VtxBuffer.Size;
-    drawList->AddText(font, fontSize, ImVec2(t.x - 1.0f, t.y), kTextOutline, label.name, end);
-    drawList->AddText(font, fontSize, ImVec2(t.x + 1.0f, t.y), kTextOutline, label.name, end);
-    drawList->AddText(font, fontSize, ImVec2(t.x, t.y - 1.0f), kTextOutline, label.name, end);
-    drawList->AddText(font, fontSize, ImVec2(t.x, t.y + 1.0f), kTextOutline, label.name, end);
-    drawList->AddText(font, fontSize, t, kTextColour, label.name, end);
-    if (parallel) {
-      const float a = label.angle * kDegToRad;
-      const float cs = std::cos(a), sn = std::sin(a);
-      for (int v = firstVertex; v < drawList->VtxBuffer.Size; ++v) {
-        ImVec2& pos = drawList->VtxBuffer.Data[v].pos;
-        const float x = pos.x - c.x, y = pos.y - c.y;
-        pos = ImVec2(c.x + cs * x - sn * y, c.y + sn * x + cs * y);
+    if (!drawableFontSize(fontSize) || end == label.name) continue;
+    const ImVec2 c = centreOf(i);
+    const ImVec2 t(c.x - layout.textSizes[2 * i] / 2.0f, c.y - layout.textSizes[2 * i + 1] / 2.0f);
+    const ImVec2 at[5] = {{t.x - 1.0f, t.y}, {t.x + 1.0f, t.y}, {t.x, t.y - 1.0f}, {t.x, t.y + 1.0f}, t};
+    const ImU32 colour[5] = {kTextOutline, kTextOutline, kTextOutline, kTextOutline, kTextColour};
+    if (!style.parallel) {
+      for (int copy = 0; copy < 5; ++copy) {
+        drawList->AddText(font, fontSize, at[copy], colour[copy], label.name, end);
       }
+      continue;
+    }
+    // Turned: laid out upright with a clip rectangle that keeps every glyph
+    // that is inside the draw list's clip rectangle after the turn; the
+    // vertices stay in the current command, which keeps that rectangle.
+    const float a = label.angle * kDegToRad;
+    const float cs = std::cos(a), sn = std::sin(a);
+    const ImVec4 clip = uprightClip(drawList->_CmdHeader.ClipRect, c, cs, sn);
+    const int firstVertex = drawList->VtxBuffer.Size;
+    for (int copy = 0; copy < 5; ++copy) {
+      font->RenderText(drawList, fontSize, at[copy], colour[copy], clip, label.name, end);
+    }
+    for (int v = firstVertex; v < drawList->VtxBuffer.Size; ++v) {
+      ImVec2& pos = drawList->VtxBuffer.Data[v].pos;
+      const float x = pos.x - c.x, y = pos.y - c.y;
+      pos = ImVec2(c.x + cs * x - sn * y, c.y + sn * x + cs * y);
     }
   }
+}
+
+std::shared_ptr<const TrackLabelSet> takeCurrentSet(PopoutWindow& window) {
+  std::lock_guard<std::mutex> lock(window.trackLabelsMutex);
+  return window.trackLabels;
+}
+
+TrackLabelLayoutInputs layoutInputs(const TrackLabelStyle& style, const ImFont* font, ImVec2 origin,
+                                    ImVec2 size) {
+  TrackLabelLayoutInputs in;
+  in.originX = origin.x;
+  in.originY = origin.y;
+  in.width = size.x;
+  in.height = size.y;
+  in.fontSizeMax = style.fontSizeMax.load();
+  in.spread = style.spreadOverlapping.load();
+  in.avoid = style.avoidTrackLines.load();
+  describeFont(font, in);
+  return in;
+}
+
+void drawLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec2 size, Layout how,
+                uint64_t workCap) {
+  if (drawList == nullptr || !window.trackLabelsEnabled.load()) return;
+  const ImFont* font = ImGui::GetFont();
+  if (font == nullptr) return;
+  const std::shared_ptr<const TrackLabelSet> set = takeCurrentSet(window);
+  TrackLabelLayout& view = window.trackLabelLayout;
+  if (!set || set->labels.empty()) {
+    if (how == Layout::ReuseOrFast) view = TrackLabelLayout{};  // lets the old set go
+    return;
+  }
+
+  const TrackLabelStyle& style = window.trackLabelStyle;
+  const TrackLabelLayoutInputs in = layoutInputs(style, font, origin, size);
+  // The host stores any float in the style. Every label's size derives from
+  // the font size, so an unusable one (NaN, huge) skips them all for the
+  // frame; an unusable weight skips the leader lines: the UI library turns
+  // sizes, positions and weights into integers.
+  if (!(in.fontSizeMax >= 0.0f && in.fontSizeMax <= kLabelFontSizeLimit)) return;
+  const float lineWeight = style.lineWeight.load();
+  const bool leaderLines =
+      style.leaderLines.load() && lineWeight >= 0.0f && lineWeight <= kLabelLineWeightLimit;
+  const DrawStyle drawStyle{in.fontSizeMax, lineWeight, leaderLines, style.parallelToTrack.load()};
+
+  TrackLabelLayout* layout = &labelScratch().fresh;
+  if (how == Layout::ReuseOrFast) {
+    layout = &view;
+    const bool same = view.set && sameLayoutInputs(view.inputs, in) &&
+                      (view.set == set || sameLabelSet(*view.set, *set));
+    if (same) {
+      view.set = set;  // an identical resend: keep the layout, drop the old set
+    } else {
+      view.set.reset();  // no layout while it is being made
+      layOut(*set, font, origin, size, in, SpreadPass::Fast, workCap, view);
+      view.set = set;
+      view.inputs = in;
+    }
+  } else {
+    layOut(*set, font, origin, size, in, how == Layout::FreshFast ? SpreadPass::Fast : SpreadPass::Reference,
+           workCap, *layout);
+  }
+  emit(*set, *layout, drawList, font, origin, size, drawStyle);
+}
+
+std::vector<ImVec2> labelCentres(PopoutWindow& window, ImVec2 origin, ImVec2 size, SpreadPass pass) {
+  std::vector<ImVec2> centres;
+  if (!window.trackLabelsEnabled.load()) return centres;
+  const ImFont* font = ImGui::GetFont();
+  if (font == nullptr) return centres;
+  const std::shared_ptr<const TrackLabelSet> set = takeCurrentSet(window);
+  if (!set || set->labels.empty()) return centres;
+  TrackLabelLayout& layout = labelScratch().fresh;
+  layOut(*set, font, origin, size, layoutInputs(window.trackLabelStyle, font, origin, size), pass,
+         kSpreadWorkCap, layout);
+  for (size_t i = 0; i < set->labels.size(); ++i) {
+    centres.emplace_back(layout.centres[2 * i], layout.centres[2 * i + 1]);
+  }
+  return centres;
 }
 
 }  // namespace
 
 void drawTrackLabelsWith(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec2 size,
-                         SpreadPass pass) {
-  guarded([&] { drawLabels(window, drawList, origin, size, pass); });
+                         SpreadPass pass, uint64_t workCap) {
+  guarded([&] {
+    drawLabels(window, drawList, origin, size,
+               pass == SpreadPass::Fast ? Layout::FreshFast : Layout::FreshReference, workCap);
+  });
 }
 
 void DrawTrackLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec2 size) {
-  drawTrackLabelsWith(window, drawList, origin, size, SpreadPass::Fast);
+  guarded([&] { drawLabels(window, drawList, origin, size, Layout::ReuseOrFast, kSpreadWorkCap); });
+}
+
+std::vector<ImVec2> layOutTrackLabels(PopoutWindow& window, ImVec2 origin, ImVec2 size, SpreadPass pass) {
+  return guardedOr(std::vector<ImVec2>{}, [&] { return labelCentres(window, origin, size, pass); });
 }

@@ -1,13 +1,27 @@
 // Lays out and draws a window's track labels into a UI draw list, every frame.
-// Render thread; holds the window's trackLabelsMutex while it works.
+// Render thread; holds the window's trackLabelsMutex only to take the current
+// label set.
 #pragma once
+#include <vector>
+
 #include "core/popout_window.h"
 #include "imgui.h"
+#include "labels/track_label_spread.h"
 
+// Reuses the view's last layout when nothing it was made from has changed.
 void DrawTrackLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec2 size);
 
-// Which spreading pass a frame uses: the frames use the fast one; the plain
-// one stays for tests and the benchmark, which compare the two.
+// A fresh layout with either spreading pass, leaving the view's saved layout
+// alone: the frames use the fast one with kSpreadWorkCap; the plain one
+// stays for tests and the benchmark, which compare the two (and both with a
+// reused layout). The plain pass has no cap.
 enum class SpreadPass { Reference, Fast };
 void drawTrackLabelsWith(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec2 size,
-                         SpreadPass pass);
+                         SpreadPass pass, uint64_t workCap = kSpreadWorkCap);
+
+// The layout alone, as a frame computes it before drawing (afresh, with the
+// frames' work cap for the fast pass): each label's final box centre, in
+// label order; empty when a frame would draw nothing. Inside a UI frame.
+// Tests hold every build's arithmetic to fixed layouts through it.
+std::vector<ImVec2> layOutTrackLabels(PopoutWindow& window, ImVec2 origin, ImVec2 size,
+                                      SpreadPass pass);

@@ -1,5 +1,5 @@
 // The label layout passes other than spreading: run clipping, avoid pass,
-// tether. Render thread (and tests), under trackLabelsMutex.
+// tether. Render thread (and tests), on a frame's own reference to the set.
 #include "labels/track_label_layout.h"
 
 #include <cmath>

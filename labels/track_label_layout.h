@@ -1,6 +1,7 @@
 // The per-frame layout passes of the track labels that are not spreading:
 // point runs clipped to the stored arrays, screen positions, the avoid pass
-// and the tether. Render thread (and tests), under trackLabelsMutex.
+// and the tether. Render thread (and tests), on a frame's own reference to
+// the set.
 #pragma once
 #include <cstddef>
 

@@ -1,8 +1,9 @@
-// Pushes overlapping track label boxes apart: the plain all-pairs pass and a
-// grid-accelerated pass that gives bit-identical positions. Render thread.
+// Pushes overlapping track label boxes apart: the plain all-pairs pass, and a
+// fast pass that gives bit-identical positions. Render thread.
 #pragma once
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 // A label's padded box. Moving passes change left and top only.
 struct LabelBox {
@@ -15,9 +16,23 @@ struct LabelBox {
 constexpr int kSpreadMaxSweeps = 40;
 constexpr float kSpreadShare = 0.55f;
 
-// One pair test of a sweep; both passes run exactly this, so that their
-// arithmetic cannot drift apart. Returns whether the boxes overlapped (and
-// were pushed apart along the axis of the smaller overlap).
+// Most work the fast pass does in one frame, in units of about one banded
+// pair test: each candidate pair the banded pass tests counts one, and so
+// does each 64-box word of candidate bits it gathers or files; the scan's
+// pair tests, sixteen to a branch, count an eighth each. Past the cap a
+// frame's spreading stops after the box whose turn crosses it, and the
+// labels are drawn where they are. On a 2.4 GHz server core a unit costs
+// 6 to 12 ns on dense sets and 2 to 5 on piles and sparse ones, so the cap
+// costs at most about 6 ms there (4 ms on dense sets). Sets below 200
+// labels stay below it, and so do some hundreds in piles of 25 (300 need
+// 0.14 million); 2000 in piles of 25 need 3.3 million units for their 40
+// sweeps, and 8000 on one anchor would take two seconds.
+constexpr uint64_t kSpreadWorkCap = 500000;
+
+// One pair test of a sweep; the plain pass runs exactly this, and the fast
+// pass the same arithmetic, so that their results cannot drift apart.
+// Returns whether the boxes overlapped (and were pushed apart along the axis
+// of the smaller overlap).
 inline bool spreadPair(LabelBox& a, LabelBox& b) {
   const float aX = a.left + a.hw, aY = a.top + a.hh;
   const float bX = b.left + b.hw, bY = b.top + b.hh;
@@ -42,11 +57,15 @@ inline bool spreadPair(LabelBox& a, LabelBox& b) {
 // nothing. Kept as the definition the fast pass is checked against.
 void spreadLabelsReference(LabelBox* boxes, size_t count);
 
-// Same result as spreadLabelsReference, bit for bit, on every input; tests
-// only pairs that a uniform grid says may overlap. Small sets take the plain
-// pass, which is faster there. Its scratch is process-wide and reused, so a
-// stable label count allocates nothing; one thread at a time (the render
-// thread).
-void spreadLabelsFast(LabelBox* boxes, size_t count);
-// The grid pass at any count (tests drive it on small sets too).
-void spreadLabelsGrid(LabelBox* boxes, size_t count);
+// The same result as spreadLabelsReference, bit for bit, on every input whose
+// work stays within workCap; past the cap it stops after the current box's
+// turn, leaving every box where that turn left it. Returns false when it
+// stopped at the cap. The smallest sets take the plain pass itself, small
+// ones a vectorised plain scan, larger ones the banded pass. Its scratch is process-wide and reused, so a stable label
+// count allocates nothing; one thread at a time (the render thread).
+bool spreadLabelsFast(LabelBox* boxes, size_t count, uint64_t workCap = kSpreadWorkCap);
+
+// The two halves of the fast pass at any count (tests drive both on every
+// shape of set).
+bool spreadLabelsScan(LabelBox* boxes, size_t count, uint64_t workCap);
+bool spreadLabelsBanded(LabelBox* boxes, size_t count, uint64_t workCap);

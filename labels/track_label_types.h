@@ -1,8 +1,9 @@
-// One host track label and the seventeen label settings, as stored in a
-// window's record.
+// One host track label, a whole label set and the seventeen label settings,
+// as stored in a window's record.
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 struct TrackLabel {
   char name[64];     // UTF-8, NUL-terminated, at most 63 bytes, zero-filled after
@@ -12,6 +13,14 @@ struct TrackLabel {
   float scale;       // font size factor (1.0 when the host sends none)
   int32_t firstPoint;
   int32_t pointCount;
+};
+
+// A label set with its points, as one call of the host stored it. Never
+// changed once shared: the host replaces it whole.
+struct TrackLabelSet {
+  std::vector<TrackLabel> labels;
+  std::vector<float> pointX;
+  std::vector<float> pointY;
 };
 
 // Every field is its own atomic: the host stores them one by one, the settings

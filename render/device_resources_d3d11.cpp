@@ -8,6 +8,7 @@
 #include <string>
 
 #include "render/device_resources.h"
+#include "render/render_releases.h"
 #include "render/ui_context.h"
 
 // Wine's HLSL compiler has no `u` suffix and no ?: operator: the corner is
@@ -128,6 +129,7 @@ void initDeviceResources(ID3D11Device* device) {
 
 void releaseDeviceResources() {
   BlitPipeline& p = blitPipeline();
+  runAllRenderReleases();  // nothing handed to the render thread outlives the device
   shutdownUi();
   p.blitVertexShader.reset();
   p.blitPixelShader.reset();

@@ -1,6 +1,8 @@
 // DeviceStateBackup: a snapshot of exactly the pipeline state a plug-in frame
 // changes, taken before drawing and bound again after. Render thread, on the
-// engine's immediate context; one per frame, on the frame's stack.
+// engine's immediate context; one per frame, on the frame's stack. Shaders
+// are bound again without class instances: Unity's renderer binds none, and
+// keeping them would hold up to 256 references per stage.
 #pragma once
 #include <d3d11.h>
 
@@ -13,6 +15,11 @@ struct DeviceStateBackup {
   D3D11_VIEWPORT viewports[D3D11_VIEWPORT_AND_SCISSORRECT_OBJECT_COUNT_PER_PIPELINE] = {};
   ComHolder<ID3D11VertexShader> vertexShader;
   ComHolder<ID3D11PixelShader> pixelShader;
+  // The blit unbinds these three and the UI renderer unbinds all four.
+  ComHolder<ID3D11GeometryShader> geometryShader;
+  ComHolder<ID3D11HullShader> hullShader;
+  ComHolder<ID3D11DomainShader> domainShader;
+  ComHolder<ID3D11ComputeShader> computeShader;
   ComHolder<ID3D11Buffer> vertexConstantBuffer;
   ComHolder<ID3D11InputLayout> inputLayout;
   D3D11_PRIMITIVE_TOPOLOGY topology = D3D11_PRIMITIVE_TOPOLOGY_UNDEFINED;

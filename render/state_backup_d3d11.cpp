@@ -11,6 +11,10 @@ void capture(DeviceStateBackup& b, ID3D11DeviceContext* c) {
   c->VSGetShader(b.vertexShader.put(), nullptr, nullptr);
   c->VSGetConstantBuffers(0, 1, b.vertexConstantBuffer.put());
   c->PSGetShader(b.pixelShader.put(), nullptr, nullptr);
+  c->GSGetShader(b.geometryShader.put(), nullptr, nullptr);
+  c->HSGetShader(b.hullShader.put(), nullptr, nullptr);
+  c->DSGetShader(b.domainShader.put(), nullptr, nullptr);
+  c->CSGetShader(b.computeShader.put(), nullptr, nullptr);
   c->IAGetInputLayout(b.inputLayout.put());
   c->IAGetPrimitiveTopology(&b.topology);
   c->PSGetShaderResources(0, 1, b.pixelShaderResource.put());
@@ -29,6 +33,10 @@ void restore(const DeviceStateBackup& b, ID3D11DeviceContext* c) {
   ID3D11Buffer* constants = b.vertexConstantBuffer.get();
   c->VSSetConstantBuffers(0, 1, &constants);
   c->PSSetShader(b.pixelShader.get(), nullptr, 0);
+  c->GSSetShader(b.geometryShader.get(), nullptr, 0);
+  c->HSSetShader(b.hullShader.get(), nullptr, 0);
+  c->DSSetShader(b.domainShader.get(), nullptr, 0);
+  c->CSSetShader(b.computeShader.get(), nullptr, 0);
   c->IASetInputLayout(b.inputLayout.get());
   c->IASetPrimitiveTopology(b.topology);
   ID3D11ShaderResourceView* resource = b.pixelShaderResource.get();

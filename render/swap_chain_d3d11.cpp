@@ -1,5 +1,5 @@
-// ensureSwapChain (render thread) and the lock the window thread takes to
-// release the targets. The two sides share the record's targetsMutex.
+// ensureSwapChain: a pop-out window's swap chain of its client size, made on
+// the render thread under the record's targetsMutex.
 #include <dxgi.h>
 #include <windows.h>
 
@@ -36,6 +36,12 @@ bool ensureSwapChain(PopoutWindow& window) {
   HWND content = static_cast<HWND>(window.contentHwnd.load());
   const int32_t width = window.clientWidth.load();
   const int32_t height = window.clientHeight.load();
+  // A closed window is about to be destroyed: it is never presented to again,
+  // and what it still holds goes here, on the render thread.
+  if (!window.open.load()) {
+    releaseHeldTargets(window);
+    return false;
+  }
   if (!device || !content || width <= 0 || height <= 0) return false;
 
   if (window.swapChain) {
@@ -48,12 +54,8 @@ bool ensureSwapChain(PopoutWindow& window) {
       p.context->OMSetRenderTargets(0, nullptr, nullptr);
       p.context->Flush();
     }
-    releaseAndNull(window.renderTargetView);
-    releaseAndNull(window.swapChain);
+    releaseHeldTargets(window);
   }
-  // A closed window is about to be destroyed: a swap chain made now would
-  // outlive the release on WM_DESTROY.
-  if (!window.open.load()) return false;
 
   IDXGIFactory* factory = factoryOf(device);
   if (!factory) return false;
@@ -84,18 +86,4 @@ bool ensureSwapChain(PopoutWindow& window) {
     backBuffer->Release();
   }
   return window.renderTargetView != nullptr;
-}
-
-bool lockTargetsFromWindowThread(PopoutWindow& window) {
-  constexpr ULONGLONG kBoundMs = 2000;
-  const ULONGLONG start = GetTickCount64();
-  while (!window.targetsMutex.try_lock()) {
-    if (GetTickCount64() - start >= kBoundMs) return false;
-    // Messages sent by DXGI from the render thread are delivered here, so a
-    // frame waiting on one of them can finish and let go of the lock.
-    MsgWaitForMultipleObjectsEx(0, nullptr, 1, QS_SENDMESSAGE, 0);
-    MSG msg;
-    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-  }
-  return true;
 }

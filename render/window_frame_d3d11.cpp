@@ -1,6 +1,6 @@
-// A pop-out window's frame on the engine's render thread (blit of the host's
-// texture, the UI frame, Present) and the release of its swap chain on the
-// window thread. targetsMutex keeps the two apart.
+// A pop-out window's frame on the engine's render thread: blit of the host's
+// texture, the UI frame, Present. targetsMutex keeps it apart from the window
+// thread taking the swap chain out when the window closes.
 #include <windows.h>
 
 #include <mutex>
@@ -22,17 +22,9 @@
 
 namespace {
 
-// The window thread holds the lock only to release two objects; a frame that
-// cannot get it in this time is skipped, not waited for without end.
-bool lockTargetsFromRenderThread(PopoutWindow& window) {
-  constexpr ULONGLONG kBoundMs = 250;
-  const ULONGLONG start = GetTickCount64();
-  while (!window.targetsMutex.try_lock()) {
-    if (GetTickCount64() - start >= kBoundMs) return false;
-    Sleep(1);
-  }
-  return true;
-}
+// The window thread holds the lock only to take the two objects out; the
+// render thread never waits for it: a frame that meets it is skipped.
+bool lockTargetsFromRenderThread(PopoutWindow& window) { return window.targetsMutex.try_lock(); }
 
 // Binds the engine's state again on every way out of the frame.
 struct RestoreOnExit {
@@ -61,6 +53,11 @@ void blit(PopoutWindow& window, BlitPipeline& p, ID3D11ShaderResourceView* view,
   ID3D11Buffer* constants = p.uvRectBuffer.get();
   c->VSSetConstantBuffers(0, 1, &constants);
   c->PSSetShader(p.blitPixelShader.get(), nullptr, 0);
+  // whatever geometry or tessellation the engine left bound would reshape
+  // or swallow the triangle
+  c->GSSetShader(nullptr, nullptr, 0);
+  c->HSSetShader(nullptr, nullptr, 0);
+  c->DSSetShader(nullptr, nullptr, 0);
   c->IASetInputLayout(nullptr);
   c->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
   c->PSSetShaderResources(0, 1, &view);
@@ -127,14 +124,7 @@ void renderWindowFrame(PopoutWindow& window) {
   if (!lockTargetsFromRenderThread(window)) return;
   std::lock_guard<std::mutex> targets(window.targetsMutex, std::adopt_lock);
   drawLocked(window, p, texture);
-}
-
-void releaseWindowTargets(PopoutWindow& window) {
-  // Give up rather than release objects a frame may still be using.
-  if (!lockTargetsFromWindowThread(window)) return;
-  std::lock_guard<std::mutex> targets(window.targetsMutex, std::adopt_lock);
-  if (window.renderTargetView) window.renderTargetView->Release();
-  window.renderTargetView = nullptr;
-  if (window.swapChain) window.swapChain->Release();
-  window.swapChain = nullptr;
+  // Closed during the frame while the window thread gave up waiting for the
+  // lock: the targets were left to this frame (the engine's state is back).
+  if (!window.open.load()) releaseHeldTargets(window);
 }

@@ -5,8 +5,10 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 CACHE="$ROOT/.cache"
 PKGS=(cmake ninja-build g++ g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
-      wine64 xvfb xauth x11-utils imagemagick googletest fonts-dejavu-core
+      wine64 xvfb xserver-xephyr xauth x11-utils imagemagick googletest fonts-dejavu-core
       xz-utils dpkg-dev locales)
+# the C# bindings: compiled and run by Mono, compared with the header by a script
+PKGS+=(mono-mcs mono-runtime python3)
 # the fuzz targets: clang with its libFuzzer and sanitizer runtimes
 PKGS+=(clang libclang-rt-14-dev)
 

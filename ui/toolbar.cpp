@@ -9,6 +9,7 @@
 
 #include "core/popout_window.h"
 #include "ui/settings_popup.h"
+#include "ui/toolbar_symbols.h"
 #include "ui/ui_command.h"
 
 namespace {
@@ -29,6 +30,25 @@ bool coloredButton(const char* label, float offset, const ImVec4& k) {
   ImGui::PushStyleColor(ImGuiCol_Text, textColorOn(k));
   const bool clicked = ImGui::Button(label, ImVec2(kButtonW, kButtonH));
   ImGui::PopStyleColor(2);
+  return clicked;
+}
+
+// A button whose label is one symbol glyph. Without the glyph the label is
+// drawn transparent (its fallback "?" stays hidden) and the symbol's shape
+// takes its place, in the label's colour. Label, id and size are unchanged.
+bool symbolButton(const char* label, float offset, const ImVec4& k, ToolbarSymbol symbol) {
+  if (toolbarGlyphPresent(symbol)) return coloredButton(label, offset, k);
+  ImGui::SameLine(offset);
+  const ImVec4 text = textColorOn(k);
+  ImGui::PushStyleColor(ImGuiCol_Button, k);
+  ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(text.x, text.y, text.z, 0.0f));
+  const bool clicked = ImGui::Button(label, ImVec2(kButtonW, kButtonH));
+  ImGui::PopStyleColor(2);
+  if (!ImGui::IsItemVisible()) return clicked;
+  const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+  drawToolbarSymbol(ImGui::GetWindowDrawList(), symbol,
+                    ImVec2((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f), ImGui::GetFontSize(),
+                    ImGui::GetColorU32(text));
   return clicked;
 }
 
@@ -74,13 +94,15 @@ void drawToolbar(PopoutWindow& window, ImVec2 origin, float width, float height,
   }
 
   const bool following = window.followPlayer.load();
-  if (coloredButton("\xE2\x97\x8E##follow", m - step - kButtonW, following ? bright : base))
+  if (symbolButton("\xE2\x97\x8E##follow", m - step - kButtonW, following ? bright : base,
+                   ToolbarSymbol::Bullseye))
     sendUiCommand(window, UiCommand::ToggleFollowPlayer);
   if (ImGui::IsItemHovered())
     ImGui::SetTooltip("%s", following ? "Following player position\nClick to stop"
                                       : "Follow player position");
 
-  if (coloredButton("\xE2\x9A\x99##cfg", m - kButtonW, base)) ImGui::OpenPopup("##settings");
+  if (symbolButton("\xE2\x9A\x99##cfg", m - kButtonW, base, ToolbarSymbol::Gear))
+    ImGui::OpenPopup("##settings");
 
   if (ImGui::BeginPopup("##settings")) {
     drawSettingsPopup(window, inGame);

@@ -15,7 +15,10 @@
 #include "core/atomic_store.h"
 #include "core/guard.h"
 #include "core/window_registry.h"
+#include "render/render_releases.h"
 #include "vantor_native.h"
+#include "window/window_dpi_win32.h"
+#include "window/window_placement_win32.h"
 #include "window/window_procs_win32.h"
 #include "window/window_settings_file.h"
 
@@ -147,44 +150,53 @@ void createContentWindow(HWND hwnd, PopoutWindow& record) {
 }
 
 DWORD runWindowThread(WindowStartup& startup) {
+  // First: monitors, the saved rectangle and the window are then all in
+  // physical pixels, and the window gets WM_DPICHANGED between monitors.
+  makeThreadPerMonitorDpiAware();
   const int32_t id = startup.id;
   // Held until the thread ends: the window procedures use the record they
   // bound on WM_CREATE, and only a record registered then (hence found here
   // first, ids never coming back) can be bound. A destroy that stops waiting
   // therefore never frees it under this thread.
   const WindowRef self = registryFind(id);
+  CreationRect place{true, 0, 0, startup.width, startup.height};
   if (self) {
     atomicStore(self->windowWidth, startup.width);
     atomicStore(self->windowHeight, startup.height);
     loadWindowSettings(*self);
-    checkSavedPositionOnScreen(*self);
+    place = creationRectOnScreen(*self, startup.width, startup.height);
   }
-  const int x = self && self->windowX.load() >= 0 ? self->windowX.load() : CW_USEDEFAULT;
-  const int y = self && self->windowY.load() >= 0 ? self->windowY.load() : CW_USEDEFAULT;
-  const int width = self && self->windowWidth.load() > 0 ? self->windowWidth.load() : startup.width;
-  const int height =
-      self && self->windowHeight.load() > 0 ? self->windowHeight.load() : startup.height;
+  const int x = place.systemPlaces ? CW_USEDEFAULT : place.x;
+  const int y = place.systemPlaces ? CW_USEDEFAULT : place.y;
 
-  HWND hwnd = CreateWindowExW(WS_EX_APPWINDOW, kFrameClassName, startup.title.c_str(),
-                              WS_OVERLAPPEDWINDOW, x, y, width, height, nullptr, nullptr,
-                              mainModule(), reinterpret_cast<void*>(static_cast<intptr_t>(id)));
+  HWND hwnd = CreateWindowExW(kFrameExStyle, kFrameClassName, startup.title.c_str(), kFrameStyle,
+                              x, y, place.width, place.height, nullptr, nullptr, mainModule(),
+                              reinterpret_cast<void*>(static_cast<intptr_t>(id)));
+  if (hwnd && self) atomicStore(self->dpi, windowDpi(hwnd));
+  // Unbound, the id was destroyed (on another host thread) before WM_CREATE:
+  // nobody could reach this window, so it counts as not created.
+  const bool bound = hwnd && GetWindowLongPtrW(hwnd, GWLP_USERDATA) != 0;
   bool abandoned;
   {
     std::lock_guard<std::mutex> lock(startup.outcomeMutex);
     abandoned = startup.abandoned;
     if (!abandoned) {
-      startup.created = hwnd != nullptr;
+      startup.created = bound;
       SetEvent(startup.readyEvent);
     }
   }
-  if (abandoned && hwnd) DestroyWindow(hwnd);  // create gave up: nobody would ever close it
-  if (abandoned || !hwnd) return 1;
+  if (hwnd && (abandoned || !bound)) DestroyWindow(hwnd);  // nobody would ever close it
+  if (abandoned || !bound) return 1;
 
   applyDarkFrame(hwnd);
   addAlwaysOnTopItem(hwnd, self);
-  if (WindowRef record = registryFind(id)) createContentWindow(hwnd, *record);
-  ShowWindow(hwnd, SW_SHOWDEFAULT);
-  UpdateWindow(hwnd);
+  // Destroyed after the binding: the destroy has posted WM_CLOSE, which the
+  // loop below handles; the window is not shown for it.
+  if (WindowRef record = registryFind(id)) {
+    createContentWindow(hwnd, *record);
+    ShowWindow(hwnd, SW_SHOWDEFAULT);
+    UpdateWindow(hwnd);
+  }
 
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
@@ -200,6 +212,27 @@ DWORD WINAPI windowThreadMain(void* parameter) {
   const StartupRef startup = std::move(*handed);
   delete handed;
   return guardedOr<DWORD>(1, [&] { return runWindowThread(*startup); });
+}
+
+// Waits for a window thread to end, within the bound. On the thread that
+// issues render events the close it waits for may need one: run them here.
+void awaitWindowThread(HANDLE thread) {
+  if (!onRenderThread()) {
+    WaitForSingleObject(thread, kEndWaitMs);
+    return;
+  }
+  const ULONGLONG start = GetTickCount64();
+  while (WaitForSingleObject(thread, 5) == WAIT_TIMEOUT && GetTickCount64() - start < kEndWaitMs)
+    runRenderReleases();
+}
+
+// The one who takes the handle out of the record waits for the thread and
+// closes the handle; a second taker finds nothing.
+void reapWindowThread(PopoutWindow& record) {
+  if (HANDLE thread = static_cast<HANDLE>(record.threadHandle.exchange(nullptr))) {
+    awaitWindowThread(thread);
+    CloseHandle(thread);
+  }
 }
 
 int createWindow(const wchar_t* title, int width, int height) {
@@ -230,6 +263,8 @@ int createWindow(const wchar_t* title, int width, int height) {
     registryErase(id);
     return 0;
   }
+  // From here a destroy of the id on another host thread can reap the thread.
+  atomicStore(record->threadHandle, static_cast<void*>(thread));
 
   WaitForSingleObject(startup->readyEvent, kStartWaitMs);
   bool created;
@@ -238,12 +273,10 @@ int createWindow(const wchar_t* title, int width, int height) {
     created = startup->created;
     if (!created) startup->abandoned = true;
   }
-  if (created) {
-    record->threadHandle = thread;
-    return id;
-  }
-  WaitForSingleObject(thread, kEndWaitMs);
-  CloseHandle(thread);
+  // Success only for an id that is still registered: a destroy that came
+  // meanwhile has closed the window (or the thread found itself unbound).
+  if (created && registryFind(id) == record) return id;
+  reapWindowThread(*record);
   registryErase(id);
   return 0;
 }
@@ -252,11 +285,7 @@ void destroyWindow(int id) {
   const WindowRef record = registryErase(id);
   if (!record) return;
   if (HWND hwnd = static_cast<HWND>(record->hwnd.load())) PostMessageW(hwnd, WM_CLOSE, 0, 0);
-  if (HANDLE thread = record->threadHandle) {
-    WaitForSingleObject(thread, kEndWaitMs);
-    CloseHandle(thread);
-    record->threadHandle = nullptr;
-  }
+  reapWindowThread(*record);
   // the record is freed with the last reference: here, or in a late thread
 }
 

@@ -86,6 +86,18 @@ void onWheel(HWND hwnd, PopoutWindow& w, WPARAM wParam, LPARAM lParam) {
   pushMouseEvent(w, kEventWheel, x, y, static_cast<float>(delta) / 120.0f);
 }
 
+// The system suggests a rectangle at the new DPI; taking it resizes the
+// client area, and WM_SIZE passes that on to the content window and the
+// swap chain.
+void onDpiChanged(HWND hwnd, PopoutWindow* w, WPARAM wParam, LPARAM lParam) {
+  const int dpi = HIWORD(wParam);  // the same as the low word for a window
+  if (w && dpi > 0) atomicStore(w->dpi, dpi);
+  if (const auto* r = reinterpret_cast<const RECT*>(lParam)) {
+    SetWindowPos(hwnd, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
 LRESULT frameMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   PopoutWindow* w = boundRecord(hwnd);
   switch (message) {
@@ -109,14 +121,21 @@ LRESULT frameMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_CLOSE:
+      // a close sent while this one waits for the render thread: one is enough
+      if (w && !w->open.load()) return 0;
       if (w) {
         saveWindowSettings(*w, hwnd);
         atomicStore(w->open, false);
       }
+      // The player sees it go at once; the swap chain is let go of while its
+      // window still exists (see releaseWindowTargets).
+      ShowWindow(hwnd, SW_HIDE);
+      if (w) releaseWindowTargets(*w);
       DestroyWindow(hwnd);
       return 0;
     case WM_DESTROY:
       if (w) {
+        atomicStore(w->open, false);  // destroyed without WM_CLOSE: no frame may start now
         releaseWindowTargets(*w);
         atomicStore(w->hwnd, nullptr);
       }
@@ -143,6 +162,9 @@ LRESULT frameMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEWHEEL:
       if (!w) break;
       onWheel(hwnd, *w, wParam, lParam);
+      return 0;
+    case WM_DPICHANGED:
+      onDpiChanged(hwnd, w, wParam, lParam);
       return 0;
     case WM_ENTERSIZEMOVE:
     case WM_EXITSIZEMOVE:

@@ -183,8 +183,8 @@ void applySettingsLine(PopoutWindow& w, const char* line) noexcept {
     int32_t absent;  // a value that does not fit reads as no position or no size
   };
   static const IntKey intKeys[] = {
-      {"windowX", &PopoutWindow::windowX, -1},
-      {"windowY", &PopoutWindow::windowY, -1},
+      {"windowX", &PopoutWindow::windowX, kNoSavedPosition},
+      {"windowY", &PopoutWindow::windowY, kNoSavedPosition},
       {"windowWidth", &PopoutWindow::windowWidth, 0},
       {"windowHeight", &PopoutWindow::windowHeight, 0},
   };
@@ -234,20 +234,6 @@ std::string formatWindowSettings(const PopoutWindow& w, const ScreenRect& outer)
   appendFixed(out, "mapRotation", w.mapRotation.load(), 2);
   appendFixed(out, "mapZoom", w.mapZoom.load(), 1);
   return out;
-}
-
-void checkSavedPosition(PopoutWindow& w, const VirtualScreen& screen) noexcept {
-  const int64_t x = w.windowX.load();
-  if (x < 0) return;
-  const int64_t y = w.windowY.load();
-  const int64_t width = w.windowWidth.load();
-  // 64-bit: a saved size near the int32 limits must not overflow the sums
-  const int64_t left = screen.left, top = screen.top;
-  const int64_t right = left + screen.width, bottom = top + screen.height;
-  if (x > right - 200 || x < left - width + 200 || y < top || y > bottom - 50) {
-    atomicStore(w.windowX, -1);
-    atomicStore(w.windowY, -1);
-  }
 }
 
 std::wstring settingsPathFromModulePath(const wchar_t* modulePath, uint32_t length,

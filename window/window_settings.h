@@ -1,6 +1,6 @@
 // The window settings file's contents: reading its lines into a record,
-// writing the nine lines from a record and a window rectangle, and the check
-// of a saved position against the virtual screen. Runs on window threads.
+// writing the nine lines from a record and a window rectangle. Runs on
+// window threads.
 // Numbers always use a point, whatever C locale the host process has set.
 #pragma once
 #include <cstdint>
@@ -16,14 +16,10 @@ struct ScreenRect {  // a window's outer rectangle in screen pixels
   int32_t left, top, right, bottom;
 };
 
-struct VirtualScreen {  // the bounding box of all monitors
-  int32_t left, top, width, height;
-};
-
 // The C library's strtod in the C locale, whatever locale the process has
 // set: the same text is read as a number (leading blanks, one sign, decimal
 // or hex digits with their exponents, inf, infinity, nan; 0.0 when there is
-// no number) and gives the same value; every NaN counts as one.
+// no number) and gives the same value; a NaN keeps its sign, not its payload.
 double parseSettingsNumber(const char* text) noexcept;
 
 // Applies one line ("key=value", trailing newline allowed) to the record.
@@ -33,10 +29,6 @@ void readWindowSettings(std::FILE* file, PopoutWindow& window) noexcept;
 
 // The nine lines, each ending in "\n" (text mode turns them into CR LF).
 std::string formatWindowSettings(const PopoutWindow& window, const ScreenRect& outer);
-
-// Resets windowX and windowY to -1 when a saved position (windowX >= 0)
-// would leave too little of the window on the virtual screen.
-void checkSavedPosition(PopoutWindow& window, const VirtualScreen& screen) noexcept;
 
 // The settings file's path from the main module's path as the system
 // reported it into a buffer of `capacity` characters (`length` is the

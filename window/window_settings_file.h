@@ -20,7 +20,6 @@ void loadWindowSettingsFrom(const std::wstring& path, PopoutWindow& window);
 bool saveWindowSettingsTo(const std::wstring& path, const PopoutWindow& window,
                           const ScreenRect& outer);
 
-// The same on the real path, the real virtual screen and the real window.
+// The same on the real path and the real window.
 void loadWindowSettings(PopoutWindow& window);
-void checkSavedPositionOnScreen(PopoutWindow& window);
 void saveWindowSettings(const PopoutWindow& window, void* hwnd);

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "window/window_placement_win32.h"
 #include "window/window_settings_file.h"
 
 namespace {
@@ -126,18 +127,9 @@ bool saveWindowSettingsTo(const std::wstring& path, const PopoutWindow& window,
 
 void loadWindowSettings(PopoutWindow& window) { loadWindowSettingsFrom(windowSettingsPath(), window); }
 
-void checkSavedPositionOnScreen(PopoutWindow& window) {
-  if (window.windowX.load() < 0) return;
-  const VirtualScreen screen{GetSystemMetrics(SM_XVIRTUALSCREEN),
-                             GetSystemMetrics(SM_YVIRTUALSCREEN),
-                             GetSystemMetrics(SM_CXVIRTUALSCREEN),
-                             GetSystemMetrics(SM_CYVIRTUALSCREEN)};
-  checkSavedPosition(window, screen);
-}
-
 void saveWindowSettings(const PopoutWindow& window, void* hwnd) {
-  RECT rect = {};
-  if (!GetWindowRect(static_cast<HWND>(hwnd), &rect)) return;
-  saveWindowSettingsTo(windowSettingsPath(), window,
-                       ScreenRect{rect.left, rect.top, rect.right, rect.bottom});
+  // the normal rectangle: one closed minimised or maximised reopens restored
+  ScreenRect outer = {};
+  if (!restoredWindowRect(static_cast<HWND>(hwnd), outer)) return;
+  saveWindowSettingsTo(windowSettingsPath(), window, outer);
 }

@@ -14,6 +14,7 @@
 
 #include "core/window_registry.h"
 #include "imgui.h"
+#include "labels/track_label_data.h"
 #include "overlay/overlay_access.h"
 #include "theme/theme.h"
 #include "theme/theme_state.h"
@@ -71,21 +72,24 @@ TEST(StateConcurrency, HostReplacesLabelsStyleAndThemeWhileTheRendererReads) {
     int lastGeneration = 0;
     while (!done.load()) {
       {
-        std::lock_guard<std::mutex> lock(window->trackLabelsMutex);
-        const auto& labels = window->trackLabels;
+        // what a frame takes: the current set, then read without the lock
+        const std::shared_ptr<const TrackLabelSet> set = currentTrackLabels(*window);
+        static const TrackLabelSet none;
+        const TrackLabelSet& current = set ? *set : none;
+        const auto& labels = current.labels;
         const int g = labels.empty() ? 0 : std::atoi(labels[0].name);
         if (g < lastGeneration) torn.fetch_add(1);
         lastGeneration = g;
         if (!labels.empty() && labels.size() != size_t(1 + g % 7)) torn.fetch_add(1);
         for (const TrackLabel& l : labels) {
           if (std::atoi(l.name) != g || l.x != float(g)) torn.fetch_add(1);
-          if (size_t(l.firstPoint) + size_t(l.pointCount) > window->trackPointX.size()) {
+          if (size_t(l.firstPoint) + size_t(l.pointCount) > current.pointX.size()) {
             torn.fetch_add(1);
             continue;
           }
           for (int k = 0; k < l.pointCount; ++k) {
-            if (window->trackPointX[l.firstPoint + k] != float(g) ||
-                window->trackPointY[l.firstPoint + k] != float(g))
+            if (current.pointX[l.firstPoint + k] != float(g) ||
+                current.pointY[l.firstPoint + k] != float(g))
               torn.fetch_add(1);
           }
         }
@@ -116,9 +120,9 @@ TEST(StateConcurrency, HostReplacesLabelsStyleAndThemeWhileTheRendererReads) {
   EXPECT_EQ(torn.load(), 0);
   EXPECT_GT(framesRead, 0);
   {
-    std::lock_guard<std::mutex> lock(window->trackLabelsMutex);
-    ASSERT_FALSE(window->trackLabels.empty());
-    EXPECT_EQ(std::atoi(window->trackLabels[0].name), kGenerations);
+    const std::shared_ptr<const TrackLabelSet> set = currentTrackLabels(*window);
+    ASSERT_TRUE(set && !set->labels.empty());
+    EXPECT_EQ(std::atoi(set->labels[0].name), kGenerations);
   }
   registryErase(id);
 

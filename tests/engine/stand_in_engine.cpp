@@ -3,6 +3,7 @@
 // events run on the engine's own render thread, as in the game.
 #include "engine/stand_in_engine.h"
 
+#include <atomic>
 #include <chrono>
 #include <future>
 
@@ -185,7 +186,17 @@ int hostCreateWindow(StandInEngine& e, const wchar_t* title, int width, int heig
 }
 
 void hostDestroyWindow(StandInEngine& e, int id) {
-  if (auto fn = engineExport<void (*)(int)>(e, "KXPOPOUT_DestroyWindow")) fn(id);
+  auto fn = engineExport<void (*)(int)>(e, "KXPOPOUT_DestroyWindow");
+  if (!fn) return;
+  // As in a game, the render thread goes on issuing render events while the
+  // host's thread waits in the call.
+  std::atomic<bool> returned{false};
+  std::thread frames([&] {
+    while (!returned.load() && engineRenderEvent(e, 0, 5000)) Sleep(1);
+  });
+  fn(id);
+  returned = true;
+  frames.join();
 }
 
 void hostSetFrameTexture(StandInEngine& e, int id, ID3D11Texture2D* texture, float u0, float v0,

@@ -1,12 +1,12 @@
 // Track label data and drawing. Two halves, chosen by the first byte:
 // - boxes straight from the input (any floats) spread by the fast and by the
-//   plain pass must come out bit for bit the same: the layout after the
-//   spreading is the same code for both, so their draw lists agree exactly
-//   when the spread boxes do;
+//   plain pass must come out bit for bit the same (the fast pass without its
+//   work cap, and with it whenever it says it finished);
 // - a label set from the input through KXPOPOUT_SetTrackLabels (names,
-//   positions, angles, scales, point runs, any floats) and a style, drawn in
-//   frames: every stored run lies inside the points, stored labels are the
-//   usable ones, and every frame is drawn without fault.
+//   positions, angles, scales, point runs, any floats) and a style, drawn:
+//   every stored run lies inside the points, the stored labels are usable,
+//   a fresh layout with either spreading pass gives the same draw list, and
+//   a frame that reuses its layout draws what a fresh one draws.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -41,11 +41,26 @@ void spreadPassesAgree(FuzzedDataProvider& in) {
     for (int copies = in.ConsumeIntegralInRange<int>(0, 3); copies > 0 && boxes.size() < n; --copies)
       boxes.push_back(b);
   }
-  std::vector<LabelBox> fast = boxes, plain = boxes;
-  spreadLabelsFast(fast.data(), fast.size());
+  std::vector<LabelBox> plain = boxes, uncapped = boxes, capped = boxes;
   spreadLabelsReference(plain.data(), plain.size());
-  FUZZ_CHECK(fast.size() == plain.size());
-  FUZZ_CHECK(fast.empty() || std::memcmp(fast.data(), plain.data(), fast.size() * sizeof(LabelBox)) == 0);
+  FUZZ_CHECK(spreadLabelsFast(uncapped.data(), uncapped.size(), UINT64_MAX));
+  const bool finished = spreadLabelsFast(capped.data(), capped.size());
+  const size_t bytes = boxes.size() * sizeof(LabelBox);
+  FUZZ_CHECK(bytes == 0 || std::memcmp(uncapped.data(), plain.data(), bytes) == 0);
+  FUZZ_CHECK(bytes == 0 || !finished || std::memcmp(capped.data(), plain.data(), bytes) == 0);
+}
+
+// The vertices one drawing call adds to the foreground list.
+template <class Draw>
+std::vector<ImDrawVert> drawnBy(Draw draw) {
+  ImDrawList* list = ImGui::GetForegroundDrawList();
+  const int before = list->VtxBuffer.Size;
+  draw(list);
+  return std::vector<ImDrawVert>(list->VtxBuffer.Data + before, list->VtxBuffer.Data + list->VtxBuffer.Size);
+}
+
+bool sameVertices(const std::vector<ImDrawVert>& a, const std::vector<ImDrawVert>& b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0);
 }
 
 void labelSetDrawn(FuzzedDataProvider& in) {
@@ -89,14 +104,18 @@ void labelSetDrawn(FuzzedDataProvider& in) {
   KXPOPOUT_SetTrackLabels(id, reinterpret_cast<const KXP_Char16*>(names.c_str()), x.data(),
                           y.data(), px.data(), py.data(), first.data(), points.data(), angle.data(),
                           withScale ? scale.data() : nullptr, count);
+  std::shared_ptr<const TrackLabelSet> set;
   {
     std::lock_guard<std::mutex> lock(window->trackLabelsMutex);
-    FUZZ_CHECK(window->trackPointX.size() == window->trackPointY.size());
-    FUZZ_CHECK(window->trackLabels.size() <= n);
-    for (const TrackLabel& l : window->trackLabels) {
+    set = window->trackLabels;
+  }
+  if (set) {
+    FUZZ_CHECK(set->pointX.size() == set->pointY.size());
+    FUZZ_CHECK(set->labels.size() <= n);
+    for (const TrackLabel& l : set->labels) {
       FUZZ_CHECK(l.name[sizeof l.name - 1] == 0);
       FUZZ_CHECK(l.firstPoint >= 0 && l.pointCount >= 0);
-      FUZZ_CHECK(int64_t{l.firstPoint} + l.pointCount <= static_cast<int64_t>(window->trackPointX.size()));
+      FUZZ_CHECK(int64_t{l.firstPoint} + l.pointCount <= static_cast<int64_t>(set->pointX.size()));
       FUZZ_CHECK(std::isfinite(l.x) && std::isfinite(l.y) && std::isfinite(l.angle) &&
                  std::isfinite(l.scale));
     }
@@ -104,11 +123,25 @@ void labelSetDrawn(FuzzedDataProvider& in) {
   const ImVec2 origin(in.ConsumeFloatingPointInRange<float>(0.0f, 100.0f), 0.0f);
   const ImVec2 area(in.ConsumeFloatingPointInRange<float>(0.0f, 920.0f),
                     in.ConsumeFloatingPointInRange<float>(0.0f, 768.0f));
-  for (int frame = 0; frame < 2; ++frame) {
+  ImGui::NewFrame();
+  const auto plain = drawnBy([&](ImDrawList* l) {
+    drawTrackLabelsWith(*window, l, origin, area, SpreadPass::Reference);
+  });
+  const auto uncapped = drawnBy([&](ImDrawList* l) {
+    drawTrackLabelsWith(*window, l, origin, area, SpreadPass::Fast, UINT64_MAX);
+  });
+  const auto fresh = drawnBy([&](ImDrawList* l) {
+    drawTrackLabelsWith(*window, l, origin, area, SpreadPass::Fast);
+  });
+  ImGui::Render();
+  checkDrawnFrame(ui);
+  FUZZ_CHECK(sameVertices(plain, uncapped));
+  for (int frame = 0; frame < 2; ++frame) {  // laid out, then reused
     ImGui::NewFrame();
-    DrawTrackLabels(*window, ImGui::GetForegroundDrawList(), origin, area);
+    const auto drawn = drawnBy([&](ImDrawList* l) { DrawTrackLabels(*window, l, origin, area); });
     ImGui::Render();
     checkDrawnFrame(ui);
+    FUZZ_CHECK(sameVertices(drawn, fresh));
   }
   registryErase(id);
 }

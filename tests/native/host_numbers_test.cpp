@@ -66,7 +66,8 @@ struct HostileFrame : MapUiHarness {
   std::vector<std::string> storedNames() {
     std::lock_guard<std::mutex> lock(window.trackLabelsMutex);
     std::vector<std::string> out;
-    for (const TrackLabel& l : window.trackLabels) out.emplace_back(l.name);
+    if (window.trackLabels)
+      for (const TrackLabel& l : window.trackLabels->labels) out.emplace_back(l.name);
     return out;
   }
   // Vertices that the labels added to the foreground list in one frame.

@@ -1,20 +1,26 @@
-// Track label layout and drawing, checked on the geometry of the draw list:
-// a real UI context with a built font atlas, no renderer.
+// Track label layout and drawing: hand-worked layouts (ties of the spreading
+// and avoid passes, tether, anchors off the map) through the frame's layout,
+// and the draw list's strokes, outline copies and order; turned texts at the
+// map's edges and font sizes that draw no text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <future>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/atomic_store.h"
 #include "imgui.h"
+#include "labels/track_label_data.h"
 #include "labels/track_label_draw.h"
-#include "labels/track_label_spread.h"
+#include "support/drawn_text.h"
 #include "ui/ui_assert.h"
 
 namespace {
@@ -25,9 +31,18 @@ const ImU32 kWhite = IM_COL32(255, 255, 255, 255);
 const ImU32 kOutline = IM_COL32(0, 0, 0, 220);
 const ImU32 kLeaderDark = IM_COL32(0, 0, 0, 180);
 const ImU32 kLeaderLight = IM_COL32(255, 255, 255, 220);
+constexpr SpreadPass kPasses[] = {SpreadPass::Reference, SpreadPass::Fast};
 
 struct Pt {
-  float x, y;  // pixels from the map's top-left corner
+  float x, y;  // screen pixels
+};
+
+struct LabelIn {
+  const char* name;
+  Pt anchor;
+  std::vector<Pt> points = {};
+  float angle = 0.0f;
+  float scale = 1.0f;
 };
 
 class LabelsDrawTest : public ::testing::Test {
@@ -43,7 +58,7 @@ class LabelsDrawTest : public ::testing::Test {
     io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
     assertsBefore = uiAssertFailures();
     window = std::make_unique<PopoutWindow>();
-    // the default font's own size: glyph advances are whole pixels
+    // the default font's own size: every glyph 7 pixels wide, a line 13 high
     atomicStore(window->trackLabelStyle.fontSizeMax, 13.0f);
   }
   void TearDown() override {
@@ -51,99 +66,54 @@ class LabelsDrawTest : public ::testing::Test {
     ImGui::DestroyContext();
   }
 
-  void add(const char* name, Pt anchor, std::vector<Pt> points = {}, float angle = 0.0f) {
+  void add(const LabelIn& in) {
     TrackLabel label{};
-    std::strncpy(label.name, name, sizeof(label.name) - 1);
-    label.x = anchor.x / kMap;
-    label.y = 1.0f - anchor.y / kMap;
-    label.angle = angle;
-    label.scale = 1.0f;
-    label.firstPoint = static_cast<int32_t>(window->trackPointX.size());
-    label.pointCount = static_cast<int32_t>(points.size());
-    for (Pt p : points) {
-      window->trackPointX.push_back(p.x / kMap);
-      window->trackPointY.push_back(1.0f - p.y / kMap);
+    std::strncpy(label.name, in.name, sizeof(label.name) - 1);
+    label.x = (in.anchor.x - origin.x) / size.x;
+    label.y = 1.0f - (in.anchor.y - origin.y) / size.y;
+    label.angle = in.angle;
+    label.scale = in.scale;
+    label.firstPoint = static_cast<int32_t>(set.pointX.size());
+    label.pointCount = static_cast<int32_t>(in.points.size());
+    for (Pt p : in.points) {
+      set.pointX.push_back((p.x - origin.x) / size.x);
+      set.pointY.push_back(1.0f - (p.y - origin.y) / size.y);
     }
-    window->trackLabels.push_back(label);
+    set.labels.push_back(label);
+  }
+  void clear() { set = TrackLabelSet{}; }
+  void store() { storeTrackLabels(*window, TrackLabelSet(set)); }
+
+  // Final label centres, as a frame lays them out.
+  std::vector<Pt> layout(SpreadPass pass = SpreadPass::Fast) {
+    store();
+    ImGui::NewFrame();
+    const std::vector<ImVec2> c = layOutTrackLabels(*window, origin, size, pass);
+    ImGui::Render();
+    std::vector<Pt> out;
+    for (ImVec2 p : c) out.push_back({p.x, p.y});
+    return out;
   }
 
   std::vector<ImDrawVert> draw(SpreadPass pass = SpreadPass::Fast) {
+    store();
     ImGui::NewFrame();
     ImDrawList* list = ImGui::GetForegroundDrawList();
     const int before = list->VtxBuffer.Size;
     if (pass == SpreadPass::Fast) {
-      DrawTrackLabels(*window, list, ImVec2(0, 0), ImVec2(kMap, kMap));
+      DrawTrackLabels(*window, list, origin, size);
     } else {
-      drawTrackLabelsWith(*window, list, ImVec2(0, 0), ImVec2(kMap, kMap), pass);
+      drawTrackLabelsWith(*window, list, origin, size, pass);
     }
     std::vector<ImDrawVert> out(list->VtxBuffer.Data + before, list->VtxBuffer.Data + list->VtxBuffer.Size);
+    lastGlyphs = drawnGlyphs(*list, font());
     ImGui::Render();
     return out;
   }
 
-  // Where each text sits relative to the same text drawn with no moving pass:
-  // the label centre's move away from its anchor.
-  std::vector<Pt> textMoves(SpreadPass pass = SpreadPass::Fast) {
-    const auto moved = textCorners(draw(pass));
-    TrackLabelStyle& style = window->trackLabelStyle;
-    const bool spread = style.spreadOverlapping.load(), avoid = style.avoidTrackLines.load();
-    atomicStore(style.spreadOverlapping, false);
-    atomicStore(style.avoidTrackLines, false);
-    const auto still = textCorners(draw(pass));
-    atomicStore(style.spreadOverlapping, spread);
-    atomicStore(style.avoidTrackLines, avoid);
-    std::vector<Pt> out;
-    for (size_t i = 0; i < moved.size() && i < still.size(); ++i) {
-      out.push_back({moved[i].x - still[i].x, moved[i].y - still[i].y});
-    }
-    return out;
-  }
-
-  // Top-left corner of each run of white text vertices (one run per label).
-  static std::vector<Pt> textCorners(const std::vector<ImDrawVert>& v) {
-    std::vector<Pt> out;
-    bool inRun = false;
-    for (const ImDrawVert& vert : v) {
-      if (vert.col != kWhite) {
-        inRun = false;
-        continue;
-      }
-      if (!inRun) out.push_back({vert.pos.x, vert.pos.y});
-      inRun = true;
-      out.back().x = std::min(out.back().x, vert.pos.x);
-      out.back().y = std::min(out.back().y, vert.pos.y);
-    }
-    return out;
-  }
-
-  // Start of each dark leader line, in drawing order, given where each ends:
-  // a line's vertices lie symmetric about its midpoint. Text corners are
-  // floored to whole pixels by the UI library; line ends are not.
-  static std::vector<Pt> leaderStarts(const std::vector<ImDrawVert>& v, const std::vector<Pt>& ends) {
-    std::vector<Pt> out;
-    const ImU32 darkFringe = kLeaderDark & ~IM_COL32_A_MASK;
-    double sx = 0, sy = 0;
-    int n = 0;
-    auto finish = [&] {
-      if (n == 0) return;
-      const Pt end = out.size() < ends.size() ? ends[out.size()] : Pt{0, 0};
-      // AddLine draws through pixel centres: both ends shifted by half a pixel
-      out.push_back({static_cast<float>(2 * (sx / n - 0.5) - end.x),
-                     static_cast<float>(2 * (sy / n - 0.5) - end.y)});
-      sx = sy = 0;
-      n = 0;
-    };
-    for (const ImDrawVert& vert : v) {
-      if (vert.col == kLeaderDark || vert.col == darkFringe) {
-        sx += vert.pos.x;
-        sy += vert.pos.y;
-        ++n;
-      } else {
-        finish();
-      }
-    }
-    finish();
-    return out;
+  static ImFont& font() { return *ImGui::GetIO().Fonts->Fonts[0]; }
+  static ImVec2 textSize(const char* name, float fontSize = 13.0f) {
+    return font().CalcTextSizeA(fontSize, FLT_MAX, 0.0f, name);
   }
 
   static int countColour(const std::vector<ImDrawVert>& v, ImU32 col) {
@@ -152,140 +122,174 @@ class LabelsDrawTest : public ::testing::Test {
     return n;
   }
 
-  LabelBox measuredBox(const char* name, Pt anchor) {
-    const ImVec2 s = ImGui::GetFont()->CalcTextSizeA(13.0f, FLT_MAX, 0.0f, name);
-    const float hw = s.x / 2 + 3, hh = s.y / 2 + 3;
-    return LabelBox{anchor.x - hw, anchor.y - hh, hw, hh};
-  }
-
-  // Inside a frame, for measuring
-  ImVec2 textSize(const char* name) {
-    ImGui::NewFrame();
-    const ImVec2 s = ImGui::GetFont()->CalcTextSizeA(13.0f, FLT_MAX, 0.0f, name);
-    ImGui::Render();
-    return s;
-  }
-
   std::unique_ptr<PopoutWindow> window;
+  TrackLabelSet set;
+  ImVec2 origin{0.0f, 0.0f}, size{kMap, kMap};
+  std::vector<DrawnGlyph> lastGlyphs;
   int assertsBefore = 0;
 };
 
-constexpr SpreadPass kPasses[] = {SpreadPass::Reference, SpreadPass::Fast};
-
-TEST_F(LabelsDrawTest, EqualLabelsOnOneAnchorSeparateVerticallyFirstBelow) {
-  const std::vector<Pt> ends = {{100, 100}, {900, 100}};
-  add("Coal loader", {500, 500}, {ends[0]});
-  add("Coal loader", {500, 500}, {ends[1]});
-  const float hh = textSize("Coal loader").y / 2 + 3;
-  for (SpreadPass pass : kPasses) {
-    const auto c = leaderStarts(draw(pass), ends);
-    ASSERT_EQ(c.size(), 2u);
-    EXPECT_NEAR(c[0].x, 500.0f, 1e-3f);
-    EXPECT_NEAR(c[0].y, 500.0f + 1.1f * hh, 1e-3f);  // screen y grows downwards: below
-    EXPECT_NEAR(c[1].x, 500.0f, 1e-3f);
-    EXPECT_NEAR(c[1].y, 500.0f - 1.1f * hh, 1e-3f);
-    // a tenth of the padded height between the boxes
-    EXPECT_NEAR((c[0].y - hh) - (c[1].y + hh), 0.1f * 2 * hh, 1e-3f);
+TEST_F(LabelsDrawTest, TheDefaultFontHasTheMetricsTheCasesAreWorkedFor) {
+  for (const char* name : {"A", "AB", "Yard", "Coal loader"}) {
+    const ImVec2 s = textSize(name);
+    EXPECT_EQ(s.x, 7.0f * std::strlen(name)) << name;
+    EXPECT_EQ(s.y, 13.0f) << name;
   }
+  EXPECT_EQ(textSize("").x, 0.0f);
+  EXPECT_EQ(textSize("Coal loader", 130.0f).x, 770.0f);
 }
 
-TEST_F(LabelsDrawTest, TouchingBoxesStay) {
-  const ImVec2 s = textSize("AB");
-  ASSERT_EQ(s.x, std::floor(s.x));  // whole pixels, so the boxes touch exactly
-  const float across = s.x + 6.0f, down = s.y + 6.0f;
-  add("AB", {300, 300});
-  add("AB", {300 + across, 300});       // touching side by side
-  add("AB", {300, 300 + down});          // touching below the first
-  add("AB", {300 + across, 300 + down});  // touching at the corner
-  for (SpreadPass pass : kPasses) {
-    for (Pt m : textMoves(pass)) {
-      EXPECT_EQ(m.x, 0.0f);
-      EXPECT_EQ(m.y, 0.0f);
+// Boxes are the text with 3 pixels of padding: "A" is 6.5 by 9.5 on either
+// side of its centre, "AB" 10 by 9.5, "Yard" 17 by 9.5, "Coal loader" 41.5
+// by 9.5 (at 130 pixels 388 by 68). A pair overlapping by ox across and oy
+// down is pushed apart by 0.55 times the smaller one, along its axis, each
+// box away from the other; a tie goes vertical, equal x or y pushes the first
+// box right or down. The avoid pass puts a "Yard" 9.5 + 2 pixels from the
+// line through its nearest point, on its side of it (+n, downwards at angle
+// 0, when on it). No centre ends more than 60 pixels from its anchor.
+struct LayoutCase {
+  const char* what;
+  bool spread, avoid;
+  std::vector<LabelIn> labels;
+  std::vector<Pt> centres;
+  ImVec2 origin = ImVec2(0, 0), size = ImVec2(kMap, kMap);
+};
+
+const LayoutCase kLayoutCases[] = {
+    {"a lone label stays on its anchor", true, true, {{"Yard", {100, 900}}}, {{100, 900}}},
+    {"equal labels on one anchor: the first below by 1.1 hh, the second above", true, false,
+     {{"Coal loader", {500, 500}}, {"Coal loader", {500, 500}}}, {{500, 510.45f}, {500, 489.55f}}},
+    {"padded boxes that only touch stay", true, false,
+     {{"AB", {300, 300}}, {"AB", {320, 300}}, {"AB", {300, 319}}, {"AB", {320, 319}}},
+     {{300, 300}, {320, 300}, {300, 319}, {320, 319}}},
+    {"overlap equal across and down (16): vertical, the lower one down", true, false,
+     {{"AB", {300, 300}}, {"AB", {304, 303}}}, {{300, 291.2f}, {304, 311.8f}}},
+    {"overlap smaller across (15) than down (16): horizontal", true, false,
+     {{"AB", {300, 300}}, {"AB", {305, 303}}}, {{291.75f, 300}, {313.25f, 303}}},
+    {"equal x, horizontal (13 across, 16 down): the first to the right", true, false,
+     {{"A", {300, 300}}, {"A", {300, 303}}}, {{307.15f, 300}, {292.85f, 303}}},
+    {"equal y, vertical (30 across, 19 down): the first down", true, false,
+     {{"Yard", {300, 300}}, {"Yard", {304, 300}}}, {{300, 310.45f}, {304, 289.55f}}},
+    {"an empty name is zero wide and a line high: it parts sideways, first to the right", true, false,
+     {{"", {500, 500}}, {"AB", {500, 500}}}, {{507.15f, 500}, {492.85f, 500}}},
+    {"pushed 74.8 pixels apart, both are pulled back to 60", true, false,
+     {{"Coal loader", {500, 500}, {}, 0.0f, 10.0f}, {"Coal loader", {500, 500}, {}, 0.0f, 10.0f}},
+     {{500, 560}, {500, 440}}},
+    {"avoid: on the line at angle 0, down to the clearance", false, true,
+     {{"Yard", {400, 400}, {{440, 400}}, 0.0f}}, {{400, 411.5f}}},
+    {"avoid: on the line at angle 90, left to the clearance", false, true,
+     {{"Yard", {400, 400}, {{400, 440}}, 90.0f}}, {{388.5f, 400}}},
+    {"avoid: a line 5 pixels below pushes it up to the clearance", false, true,
+     {{"Yard", {400, 400}, {{370, 405}, {430, 450}}, 0.0f}}, {{400, 393.5f}}},
+    {"avoid: the nearer of two points decides", false, true,
+     {{"Yard", {400, 400}, {{430, 350}, {370, 404}}, 0.0f}}, {{400, 392.5f}}},
+    {"avoid: already clear of its line, it stays", false, true,
+     {{"Yard", {400, 400}, {{400, 440}}, 0.0f}}, {{400, 400}}},
+    {"avoid: two points as near, the first (below) decides: up", false, true,
+     {{"Yard", {400, 400}, {{420, 405}, {380, 395}}, 0.0f}}, {{400, 393.5f}}},
+    {"avoid: two points as near, the first (above) decides: down", false, true,
+     {{"Yard", {400, 400}, {{380, 395}, {420, 405}}, 0.0f}}, {{400, 406.5f}}},
+    {"avoid: at angle -30 the normal is (0.5, 0.866); 3 pixels on its side, out to 11.5", false, true,
+     {{"Yard", {400, 400}, {{398.5f, 397.40192f}}, -30.0f}}, {{404.25f, 407.36121f}}},
+    {"anchors off the map area are laid out at their screen points", true, true,
+     {{"AB", {100, 90}}, {"AB", {800, 600}}}, {{100, 90}, {800, 600}},
+     ImVec2(200, 150), ImVec2(400, 300)},
+};
+
+TEST_F(LabelsDrawTest, HandWorkedLayouts) {
+  for (const LayoutCase& c : kLayoutCases) {
+    for (SpreadPass pass : kPasses) {
+      SCOPED_TRACE(::testing::Message() << c.what << (pass == SpreadPass::Fast ? " (fast pass)" : ""));
+      origin = c.origin;
+      size = c.size;
+      clear();
+      for (const LabelIn& l : c.labels) add(l);
+      atomicStore(window->trackLabelStyle.spreadOverlapping, c.spread);
+      atomicStore(window->trackLabelStyle.avoidTrackLines, c.avoid);
+      const std::vector<Pt> got = layout(pass);
+      ASSERT_EQ(got.size(), c.centres.size());
+      for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_NEAR(got[i].x, c.centres[i].x, 1e-3f) << "label " << i;
+        EXPECT_NEAR(got[i].y, c.centres[i].y, 1e-3f) << "label " << i;
+      }
     }
   }
 }
 
-TEST_F(LabelsDrawTest, SpreadFartherThanSixtyPixelsIsPulledBackToSixty) {
-  const Pt anchor{512, 512};
-  std::vector<Pt> ends;
-  for (int i = 0; i < 12; ++i) {
-    ends.push_back({static_cast<float>(40 + 80 * i), 1000});
-    add("Siding", anchor, {ends.back()});
+// Leader strokes without anti-aliasing: four vertices each, both ends pushed
+// out by half the width; a line runs through pixel centres.
+TEST_F(LabelsDrawTest, LeaderLinesAreADarkWideStrokeUnderALightOne) {
+  struct Stroke {
+    ImU32 col;
+    Pt from, to;
+    float width;
+  };
+  for (float weight : {1.5f, 4.0f}) {
+    atomicStore(window->trackLabelStyle.lineWeight, weight);
+    clear();
+    add({"Yard", {500, 500}, {{500, 700}}});
+    std::vector<ImDrawVert> v = [&] {
+      ImGui::GetStyle().AntiAliasedLines = false;
+      return draw();
+    }();
+    std::vector<Stroke> strokes;
+    for (size_t i = 0; i + 3 < v.size() && v[i].col != kOutline && v[i].col != kWhite; i += 4) {
+      const ImVec2 a = v[i].pos, b = v[i + 1].pos, c = v[i + 2].pos, d = v[i + 3].pos;
+      strokes.push_back({v[i].col, {(a.x + d.x) / 2 - 0.5f, (a.y + d.y) / 2 - 0.5f},
+                         {(b.x + c.x) / 2 - 0.5f, (b.y + c.y) / 2 - 0.5f}, std::hypot(a.x - d.x, a.y - d.y)});
+    }
+    ASSERT_EQ(strokes.size(), 2u) << weight;
+    const ImU32 colours[] = {kLeaderDark, kLeaderLight};
+    const float widths[] = {weight + 1.5f, weight};
+    for (int k = 0; k < 2; ++k) {
+      EXPECT_EQ(strokes[k].col, colours[k]) << weight;
+      EXPECT_NEAR(strokes[k].width, widths[k], 1e-2f) << weight;
+      EXPECT_NEAR(strokes[k].from.x, 500, 1e-3f);
+      EXPECT_NEAR(strokes[k].from.y, 500, 1e-3f);
+      EXPECT_NEAR(strokes[k].to.x, 500, 1e-3f);
+      EXPECT_NEAR(strokes[k].to.y, 700, 1e-3f);
+    }
   }
-  // where spreading alone puts them
-  ImGui::NewFrame();
-  std::vector<LabelBox> boxes(12, measuredBox("Siding", anchor));
-  ImGui::Render();
-  spreadLabelsReference(boxes.data(), boxes.size());
-  const auto c = leaderStarts(draw(), ends);
-  ASSERT_EQ(c.size(), 12u);
-  std::vector<Pt> moves;
-  for (Pt p : c) moves.push_back({p.x - anchor.x, p.y - anchor.y});
-  int pulled = 0;
-  for (size_t i = 0; i < 12; ++i) {
-    const float vx = boxes[i].left + boxes[i].hw - anchor.x, vy = boxes[i].top + boxes[i].hh - anchor.y;
-    const float len = std::sqrt(vx * vx + vy * vy);
-    const float f = len > 60.0f ? 60.0f / len : 1.0f;
-    pulled += len > 60.0f;
-    EXPECT_NEAR(moves[i].x, vx * f, 1e-3f) << i;
-    EXPECT_NEAR(moves[i].y, vy * f, 1e-3f) << i;
-    EXPECT_LE(std::hypot(moves[i].x, moves[i].y), 60.0f + 1e-3f) << i;
-  }
-  EXPECT_GE(pulled, 2);
 }
 
-TEST_F(LabelsDrawTest, AvoidPassMovesToClearanceOnItsSide) {
+// The text's corner is the centre less half the text, on whole pixels; four
+// dark copies one pixel left, right, up and down come first, then the text.
+TEST_F(LabelsDrawTest, TextSitsOnItsCentreOverFourOutlineCopies) {
   struct Case {
     const char* what;
-    float angle;
-    std::vector<Pt> points;  // relative to the anchor
-    Pt expectedMove;         // in units of hh + 2, minus the point's distance
-    float distance;
+    ImVec2 origin, size;
+    LabelIn label;
+    Pt corner;
   };
-  const float hh = textSize("Yard").y / 2 + 3;
-  const float c = hh + 2.0f;
   const Case cases[] = {
-      {"on the line, angle 0: towards +n, down", 0.0f, {{40, 0}}, {0, 1}, 0.0f},
-      {"on the line, angle 90: towards +n, left", 90.0f, {{0, 40}}, {-1, 0}, 0.0f},
-      {"line 5 px below: moves up to clearance", 0.0f, {{-30, 5}, {30, 50}}, {0, -1}, 5.0f},
-      {"nearest of two points decides", 0.0f, {{30, -50}, {-30, 4}}, {0, -1}, 4.0f},
-      {"already clear: stays", 0.0f, {{0, 40}}, {0, 0}, 0.0f},
+      {"on the map", ImVec2(0, 0), ImVec2(kMap, kMap), {"AB", {500, 500}}, {493, 493}},
+      {"anchor left of and above the map", ImVec2(200, 150), ImVec2(400, 300), {"AB", {100, 90}}, {93, 83}},
+      {"anchor right of and below the map", ImVec2(200, 150), ImVec2(400, 300), {"AB", {800, 600}}, {793, 593}},
   };
-  atomicStore(window->trackLabelStyle.avoidTrackLines, true);
-  for (const Case& k : cases) {
-    window->trackLabels.clear();
-    window->trackPointX.clear();
-    window->trackPointY.clear();
-    const Pt a{400, 400};
-    std::vector<Pt> pts;
-    for (Pt p : k.points) pts.push_back({a.x + p.x, a.y + p.y});
-    add("Yard", a, pts, k.angle);
-    const auto starts = leaderStarts(draw(), pts);
-    ASSERT_GE(starts.size(), 1u) << k.what;
-    EXPECT_NEAR(starts[0].x - a.x, k.expectedMove.x * (c - k.distance), 1e-3f) << k.what;
-    EXPECT_NEAR(starts[0].y - a.y, k.expectedMove.y * (c - k.distance), 1e-3f) << k.what;
+  const Pt offsets[] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    origin = c.origin;
+    size = c.size;
+    clear();
+    add(c.label);
+    draw();
+    ASSERT_EQ(lastGlyphs.size(), 10u);  // five copies of two glyphs
+    for (int copy = 0; copy < 5; ++copy) {
+      const DrawnGlyph& a = lastGlyphs[2 * copy];
+      const DrawnGlyph& b = lastGlyphs[2 * copy + 1];
+      EXPECT_EQ(a.codepoint, unsigned('A'));
+      EXPECT_EQ(b.codepoint, unsigned('B'));
+      EXPECT_EQ(a.col, copy < 4 ? kOutline : kWhite) << "copy " << copy;
+      EXPECT_EQ(b.col, a.col);
+      EXPECT_NEAR(a.penX, c.corner.x + offsets[copy].x, 1e-3f) << "copy " << copy;
+      EXPECT_NEAR(a.penY, c.corner.y + offsets[copy].y, 1e-3f) << "copy " << copy;
+    }
   }
-}
-
-TEST_F(LabelsDrawTest, EmptyNameIsZeroWideFontHighAndDrawsNoText) {
-  const float w = textSize("AB").x;
-  add("", {500, 500}, {{500, 700}});
-  add("AB", {500, 500}, {{500, 100}});
-  const auto verts = draw();
-  EXPECT_EQ(textCorners(verts).size(), 1u);  // only "AB" draws text
-  // boxes 3 + (w/2 + 3) apart sideways, 2 * (13/2 + 3) vertically: the
-  // sideways overlap is smaller, so they part sideways, the first to the right
-  const float d = 0.55f * (3.0f + w / 2 + 3.0f);
-  const auto c = leaderStarts(verts, {{500, 700}, {500, 100}});
-  ASSERT_EQ(c.size(), 2u);
-  EXPECT_NEAR(c[0].x, 500.0f + d, 1e-3f);
-  EXPECT_NEAR(c[0].y, 500.0f, 1e-3f);
-  EXPECT_NEAR(c[1].x, 500.0f - d, 1e-3f);
-  EXPECT_NEAR(c[1].y, 500.0f, 1e-3f);
 }
 
 TEST_F(LabelsDrawTest, LeaderLinesShorterThanTenPixelsAreSkipped) {
-  add("Yard", {600, 600}, {{610, 600}});
+  add({"Yard", {600, 600}, {{610, 600}}});
   const int perLine = countColour(draw(), kLeaderDark);
   ASSERT_GT(perLine, 0);
   EXPECT_EQ(countColour(draw(), kLeaderLight), perLine);
@@ -301,10 +305,8 @@ TEST_F(LabelsDrawTest, LeaderLinesShorterThanTenPixelsAreSkipped) {
       {"no points", {}, 0},
   };
   for (const Case& k : cases) {
-    window->trackLabels.clear();
-    window->trackPointX.clear();
-    window->trackPointY.clear();
-    add("Yard", {600, 600}, k.points);
+    clear();
+    add({"Yard", {600, 600}, k.points});
     const auto v = draw();
     EXPECT_EQ(countColour(v, kLeaderDark), k.lines * perLine) << k.what;
     EXPECT_EQ(countColour(v, kLeaderLight), k.lines * perLine) << k.what;
@@ -314,8 +316,8 @@ TEST_F(LabelsDrawTest, LeaderLinesShorterThanTenPixelsAreSkipped) {
 }
 
 TEST_F(LabelsDrawTest, AllLeaderLinesComeBeforeAnyText) {
-  add("Yard", {200, 200}, {{200, 300}});
-  add("Depot", {700, 700}, {{800, 700}});
+  add({"Yard", {200, 200}, {{200, 300}}});
+  add({"Depot", {700, 700}, {{800, 700}}});
   const auto v = draw();
   size_t lastLine = 0, firstText = v.size();
   for (size_t i = 0; i < v.size(); ++i) {
@@ -329,8 +331,8 @@ TEST_F(LabelsDrawTest, AllLeaderLinesComeBeforeAnyText) {
 TEST_F(LabelsDrawTest, ParallelToTrackTurnsTextAboutItsCentre) {
   const Pt c{512, 400};
   for (float angle : {0.0f, 90.0f, -30.0f}) {
-    window->trackLabels.clear();
-    add("Interchange", c, {}, angle);
+    clear();
+    add({"Interchange", c, {}, angle});
     atomicStore(window->trackLabelStyle.parallelToTrack, false);
     const auto upright = draw();
     atomicStore(window->trackLabelStyle.parallelToTrack, true);
@@ -359,7 +361,8 @@ TEST_F(LabelsDrawTest, ParallelToTrackTurnsTextAboutItsCentre) {
 }
 
 TEST_F(LabelsDrawTest, DisabledLabelsDrawNothingAndTakeNoLock) {
-  add("Yard", {300, 300}, {{300, 400}});
+  add({"Yard", {300, 300}, {{300, 400}}});
+  store();
   atomicStore(window->trackLabelsEnabled, false);
   ImGui::NewFrame();
   ImDrawList* list = ImGui::GetForegroundDrawList();
@@ -381,29 +384,14 @@ TEST_F(LabelsDrawTest, DisabledLabelsDrawNothingAndTakeNoLock) {
 
 TEST_F(LabelsDrawTest, NothingToDrawWithoutLabels) {
   EXPECT_TRUE(draw().empty());
-  add("Yard", {300, 300});
+  add({"Yard", {300, 300}});
+  store();
   DrawTrackLabels(*window, nullptr, ImVec2(0, 0), ImVec2(kMap, kMap));  // no list: nothing happens
-}
-
-TEST_F(LabelsDrawTest, LoneLabelWithoutPointsStaysOnItsAnchor) {
-  add("Depot", {100, 900});
-  const auto v = draw();
-  EXPECT_EQ(countColour(v, kLeaderDark), 0);
-  const auto moves = textMoves();
-  ASSERT_EQ(moves.size(), 1u);
-  EXPECT_EQ(moves[0].x, 0.0f);
-  EXPECT_EQ(moves[0].y, 0.0f);
-  // the text is centred on the anchor
-  const ImVec2 s = textSize("Depot");
-  const auto corner = textCorners(v);
-  ASSERT_EQ(corner.size(), 1u);
-  EXPECT_NEAR(corner[0].x, 100.0f - s.x / 2, 2.0f);
-  EXPECT_NEAR(corner[0].y, 900.0f - s.y / 2, 3.0f);
 }
 
 TEST_F(LabelsDrawTest, RunsOutsideTheStoredPointsAreClipped) {
   // three points stored; runs that reach before, past or far past them
-  add("Yard", {500, 500}, {{500, 600}, {600, 500}, {400, 500}});
+  add({"Yard", {500, 500}, {{500, 600}, {600, 500}, {400, 500}}});
   const int perLine = countColour(draw(), kLeaderDark) / 3;
   ASSERT_GT(perLine, 0);
   struct Case {
@@ -420,15 +408,132 @@ TEST_F(LabelsDrawTest, RunsOutsideTheStoredPointsAreClipped) {
   };
   atomicStore(window->trackLabelStyle.avoidTrackLines, true);
   for (const Case& k : cases) {
-    window->trackLabels[0].firstPoint = k.first;
-    window->trackLabels[0].pointCount = k.count;
+    set.labels[0].firstPoint = k.first;
+    set.labels[0].pointCount = k.count;
     EXPECT_EQ(countColour(draw(), kLeaderDark), k.lines * perLine) << k.what;
   }
   // point arrays of different lengths: only the common part is read
-  window->trackPointY.pop_back();
-  window->trackLabels[0].firstPoint = 0;
-  window->trackLabels[0].pointCount = 3;
+  set.pointY.pop_back();
+  set.labels[0].firstPoint = 0;
+  set.labels[0].pointCount = 3;
   EXPECT_EQ(countColour(draw(), kLeaderDark), 2 * perLine);
+}
+
+// Every glyph quad (four vertices, as the UI library emits them) of `all`
+// with a corner inside the map once turned by `angle` about c must be among
+// the vertices of `drawn`: same texture corner, turned position.
+int missingTurnedGlyphs(const std::vector<ImDrawVert>& all, const std::vector<ImDrawVert>& drawn, Pt c,
+                        float angle, int* visible) {
+  const float t = angle * 0.017453292f, cs = std::cos(t), sn = std::sin(t);
+  auto turn = [&](ImVec2 p) {
+    const float x = p.x - c.x, y = p.y - c.y;
+    return ImVec2(c.x + cs * x - sn * y, c.y + sn * x + cs * y);
+  };
+  int missing = 0;
+  *visible = 0;
+  for (size_t q = 0; q + 4 <= all.size(); q += 4) {
+    bool inside = false;
+    for (size_t v = q; v < q + 4; ++v) {
+      const ImVec2 p = turn(all[v].pos);
+      inside |= p.x > 0.0f && p.y > 0.0f && p.x < kMap && p.y < kMap;
+    }
+    if (!inside) continue;
+    ++*visible;
+    for (size_t v = q; v < q + 4; ++v) {
+      const ImVec2 p = turn(all[v].pos);
+      const bool found = std::any_of(drawn.begin(), drawn.end(), [&](const ImDrawVert& d) {
+        return d.uv.x == all[v].uv.x && d.uv.y == all[v].uv.y && d.col == all[v].col &&
+               std::fabs(d.pos.x - p.x) < 1e-3f && std::fabs(d.pos.y - p.y) < 1e-3f;
+      });
+      if (!found) {
+        ++missing;
+        break;
+      }
+    }
+  }
+  return missing;
+}
+
+TEST_F(LabelsDrawTest, TurnedLabelsNearTheEdgesKeepEveryGlyphInsideTheMap) {
+  const struct {
+    const char* what;
+    Pt anchor;
+    float angle;
+  } cases[] = {
+      {"right edge, turned upright", {0.98f * kMap, 500}, 90.0f},
+      {"left edge, turned the other way", {0.02f * kMap, 500}, -90.0f},
+      {"top edge, slanted", {500, 3}, 30.0f},
+      {"bottom-right corner, diagonal", {kMap - 12, kMap - 12}, 45.0f},
+  };
+  for (const auto& k : cases) {
+    clear();
+    add({"Interchange sidings", k.anchor, {}, k.angle});
+    // every glyph, laid out upright with nothing clipped
+    atomicStore(window->trackLabelStyle.parallelToTrack, false);
+    store();
+    ImGui::NewFrame();
+    ImDrawList* list = ImGui::GetForegroundDrawList();
+    list->PushClipRect(ImVec2(-1e5f, -1e5f), ImVec2(1e5f, 1e5f), false);
+    DrawTrackLabels(*window, list, origin, size);
+    const std::vector<ImDrawVert> all(list->VtxBuffer.Data, list->VtxBuffer.Data + list->VtxBuffer.Size);
+    list->PopClipRect();
+    ImGui::Render();
+
+    atomicStore(window->trackLabelStyle.parallelToTrack, true);
+    ImGui::NewFrame();
+    list = ImGui::GetForegroundDrawList();
+    const int commands = list->CmdBuffer.Size;
+    DrawTrackLabels(*window, list, origin, size);
+    const std::vector<ImDrawVert> turned(list->VtxBuffer.Data, list->VtxBuffer.Data + list->VtxBuffer.Size);
+    // the turned text stays in the map's draw command, under the map's clip
+    EXPECT_EQ(list->CmdBuffer.Size, commands) << k.what;
+    const ImVec4 clip = list->CmdBuffer.back().ClipRect;
+    EXPECT_EQ(clip.x, 0.0f);
+    EXPECT_EQ(clip.z, kMap);
+    ImGui::Render();
+
+    int visible = 0;
+    EXPECT_EQ(missingTurnedGlyphs(all, turned, k.anchor, k.angle, &visible), 0) << k.what;
+    EXPECT_GT(visible, 10) << k.what;
+  }
+}
+
+TEST_F(LabelsDrawTest, NoTextForAFontSizeOfZeroOrLessOrNotFinite) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    const char* what;
+    float fontSizeMax;
+    float secondScale;
+    bool depot, mill;  // which texts are drawn
+  } cases[] = {
+      {"both drawn", 13.0f, 1.0f, true, true},
+      {"fontSizeMax 0", 0.0f, 1.0f, false, false},
+      {"scale 0", 13.0f, 0.0f, true, false},
+      {"negative size", -13.0f, 1.0f, false, false},
+      {"negative scale", 13.0f, -1.0f, true, false},
+      {"NaN size", std::numeric_limits<float>::quiet_NaN(), 1.0f, false, false},
+      {"infinite size", inf, 1.0f, false, false},
+      {"infinite scale", 13.0f, inf, true, false},
+  };
+  int leaderVertices = -1;  // of both labels' leader lines, from the first case
+  for (const auto& k : cases) {
+    clear();
+    add({"Depot", {200, 200}, {{200, 400}}});
+    add({"Mill", {700, 700}, {{700, 500}}, 0.0f, k.secondScale});
+    atomicStore(window->trackLabelStyle.fontSizeMax, k.fontSizeMax);
+    const auto v = draw();
+    bool depot = false, mill = false;
+    for (const DrawnGlyph& g : lastGlyphs) {
+      depot |= g.codepoint == unsigned('D');
+      mill |= g.codepoint == unsigned('M');
+    }
+    EXPECT_EQ(depot, k.depot) << k.what;
+    EXPECT_EQ(mill, k.mill) << k.what;
+    EXPECT_EQ(countColour(v, kOutline), 4 * countColour(v, kWhite)) << k.what;
+    // the labels are still there: at size 0 both leader lines are drawn
+    if (leaderVertices < 0) leaderVertices = countColour(v, kLeaderDark);
+    if (k.fontSizeMax == 0.0f) EXPECT_EQ(countColour(v, kLeaderDark), leaderVertices) << k.what;
+  }
 }
 
 }  // namespace

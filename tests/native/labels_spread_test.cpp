@@ -1,9 +1,12 @@
-// The grid spreading pass against the plain all-pairs pass: bit-identical box
-// positions on random label sets of every shape, including broken values.
+// The fast spreading passes (the vectorised scan and the banded pass) against
+// the plain all-pairs pass: bit-identical box positions on random label sets
+// of every shape, piles, touching grids and broken values; and the work cap.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <random>
 #include <vector>
@@ -82,54 +85,173 @@ const char* shapeName(Shape s) {
   return names[static_cast<int>(s)];
 }
 
-// Runs both passes and reports the first box whose bits differ.
-::testing::AssertionResult sameSpread(const std::vector<LabelBox>& input, bool grid) {
-  std::vector<LabelBox> expected = input, actual = input;
-  spreadLabelsReference(expected.data(), expected.size());
-  if (grid) {
-    spreadLabelsGrid(actual.data(), actual.size());
-  } else {
-    spreadLabelsFast(actual.data(), actual.size());
-  }
-  for (size_t j = 0; j < input.size(); ++j) {
+enum class Pass { Scan, Banded, Fast };
+const char* passName(Pass p) {
+  static const char* names[] = {"scan", "banded", "fast"};
+  return names[static_cast<int>(p)];
+}
+
+::testing::AssertionResult sameBoxes(const std::vector<LabelBox>& expected, const std::vector<LabelBox>& actual) {
+  for (size_t j = 0; j < expected.size(); ++j) {
     if (std::memcmp(&expected[j], &actual[j], sizeof(LabelBox)) != 0) {
       return ::testing::AssertionFailure()
-             << "box " << j << " of " << input.size() << ": expected (" << expected[j].left << ", "
+             << "box " << j << " of " << expected.size() << ": expected (" << expected[j].left << ", "
              << expected[j].top << ") got (" << actual[j].left << ", " << actual[j].top << ")";
     }
   }
   return ::testing::AssertionSuccess();
 }
 
+// Runs the plain pass and one fast pass, without a work cap, and reports the
+// first box whose bits differ.
+::testing::AssertionResult sameSpread(const std::vector<LabelBox>& input, Pass pass) {
+  std::vector<LabelBox> expected = input, actual = input;
+  spreadLabelsReference(expected.data(), expected.size());
+  bool finished = false;
+  switch (pass) {
+    case Pass::Scan: finished = spreadLabelsScan(actual.data(), actual.size(), UINT64_MAX); break;
+    case Pass::Banded: finished = spreadLabelsBanded(actual.data(), actual.size(), UINT64_MAX); break;
+    case Pass::Fast: finished = spreadLabelsFast(actual.data(), actual.size(), UINT64_MAX); break;
+  }
+  if (!finished) return ::testing::AssertionFailure() << passName(pass) << " stopped at its work cap";
+  return sameBoxes(expected, actual) << " (" << passName(pass) << ")";
+}
+
 const Shape kShapes[] = {Shape::Uniform,  Shape::Clustered,  Shape::AllEqual,
                          Shape::Lattice,  Shape::MixedSizes, Shape::Broken};
+const Pass kHalves[] = {Pass::Scan, Pass::Banded};
+
+LabelBox centred(float cx, float cy, float hw, float hh) { return LabelBox{cx - hw, cy - hh, hw, hh}; }
 
 }  // namespace
 
-TEST(LabelsSpreadTest, GridMatchesPlainPassOnSmallSets) {
+TEST(LabelsSpreadTest, FastPassesMatchPlainPassOnSmallSets) {
   SetMaker maker{std::mt19937(12345)};
-  for (int round = 0; round < 500; ++round) {
+  for (int round = 0; round < 400; ++round) {
     for (Shape shape : kShapes) {
-      const int n = maker.pick(2, 60);
-      ASSERT_TRUE(sameSpread(maker.make(shape, n), true)) << shapeName(shape) << " round " << round;
+      const std::vector<LabelBox> set = maker.make(shape, maker.pick(2, 60));
+      for (Pass pass : kHalves) ASSERT_TRUE(sameSpread(set, pass)) << shapeName(shape) << " round " << round;
     }
   }
 }
 
-TEST(LabelsSpreadTest, GridMatchesPlainPassOnLargeSets) {
+TEST(LabelsSpreadTest, FastPassesMatchPlainPassOnLargeSets) {
   SetMaker maker{std::mt19937(777)};
   for (int round = 0; round < 2; ++round) {
     for (Shape shape : kShapes) {
-      const int n = maker.pick(100, 700);
-      ASSERT_TRUE(sameSpread(maker.make(shape, n), true)) << shapeName(shape) << " n " << n;
+      const std::vector<LabelBox> set = maker.make(shape, maker.pick(100, 700));
+      for (Pass pass : kHalves) ASSERT_TRUE(sameSpread(set, pass)) << shapeName(shape) << " n " << set.size();
     }
   }
 }
 
-TEST(LabelsSpreadTest, GridMatchesPlainPassOnThousands) {
+TEST(LabelsSpreadTest, FastPassMatchesPlainPassOnThousands) {
   // real label sets rarely settle: both passes usually run all 40 sweeps, so
   // one set per size keeps this quick under the sanitizers
   SetMaker maker{std::mt19937(99)};
-  ASSERT_TRUE(sameSpread(maker.make(Shape::Clustered, 2000, 20, 30.0f), false)) << "2000 on 20 anchors";
-  ASSERT_TRUE(sameSpread(maker.make(Shape::Clustered, 5000, 1250, 60.0f), false)) << "5000 on 1250 anchors";
+  ASSERT_TRUE(sameSpread(maker.make(Shape::Clustered, 2000, 20, 30.0f), Pass::Fast)) << "2000 on 20 anchors";
+  ASSERT_TRUE(sameSpread(maker.make(Shape::Clustered, 5000, 1250, 60.0f), Pass::Fast)) << "5000 on 1250 anchors";
+}
+
+TEST(LabelsSpreadTest, PilesOfThousandsOnOnePoint) {
+  // every box on one centre: every pair overlaps in the first sweep
+  const struct {
+    const char* what;
+    std::function<LabelBox(int)> box;
+  } cases[] = {
+      {"equal boxes", [](int) { return centred(400.0f, 300.0f, 30.0f, 10.0f); }},
+      {"four widths", [](int j) { return centred(400.0f, 300.0f, 24.0f + 9.5f * (j % 4), 10.0f); }},
+  };
+  for (const auto& c : cases) {
+    std::vector<LabelBox> set;
+    for (int j = 0; j < 2000; ++j) set.push_back(c.box(j));
+    ASSERT_TRUE(sameSpread(set, Pass::Banded)) << c.what;
+  }
+}
+
+TEST(LabelsSpreadTest, ExactlyTouchingGrids) {
+  // whole-pixel boxes on a lattice of their own size touch without
+  // overlapping; doubled boxes and a shifted copy of part of the lattice
+  // make some overlap by exactly one band or one pixel
+  std::vector<LabelBox> set;
+  for (int r = 0; r < 16; ++r) {
+    for (int c = 0; c < 16; ++c) set.push_back(centred(20.0f * c, 10.0f * r, 10.0f, 5.0f));
+  }
+  for (int j = 0; j < 40; ++j) set.push_back(set[static_cast<size_t>(j * 7)]);
+  for (int j = 0; j < 30; ++j) set.push_back(centred(20.0f * (j % 6) + 19.0f, 10.0f * (j / 6) + 9.0f, 10.0f, 5.0f));
+  for (Pass pass : kHalves) ASSERT_TRUE(sameSpread(set, pass));
+  // untouched: nothing overlaps, nothing moves
+  std::vector<LabelBox> lattice(set.begin(), set.begin() + 256), moved = lattice;
+  ASSERT_TRUE(spreadLabelsBanded(moved.data(), moved.size(), UINT64_MAX));
+  EXPECT_TRUE(sameBoxes(lattice, moved));
+}
+
+TEST(LabelsSpreadTest, HugeAndNonFiniteValues) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float big = std::numeric_limits<float>::max();
+  // each case: a few odd boxes among 300 ordinary ones crowded onto a few
+  // anchors, so that they meet the odd ones
+  const struct {
+    const char* what;
+    std::vector<LabelBox> odd;
+  } cases[] = {
+      {"centres far beyond the map", {centred(1.0e30f, 5.0f, 30.0f, 10.0f), centred(-3.0e7f, 0.0f, 30.0f, 10.0f),
+                                      centred(100.0f, -big, 30.0f, 10.0f)}},
+      {"centres just inside and outside a million",
+       {centred(999999.9f, 50.0f, 30.0f, 10.0f), centred(1000000.1f, 50.0f, 30.0f, 10.0f),
+        centred(1.0e6f, 1.0e6f, 30.0f, 10.0f)}},
+      {"infinite and NaN corners", {LabelBox{inf, 50.0f, 30.0f, 10.0f}, LabelBox{50.0f, -inf, 30.0f, 10.0f},
+                                    LabelBox{nan, 50.0f, 30.0f, 10.0f}, LabelBox{50.0f, nan, 30.0f, 10.0f}}},
+      {"infinite, NaN and huge half sizes", {centred(60.0f, 60.0f, inf, 10.0f), centred(60.0f, 60.0f, 30.0f, inf),
+                                              LabelBox{40.0f, 40.0f, nan, 10.0f}, LabelBox{40.0f, 40.0f, 3.0e30f, 3.0e30f},
+                                              centred(80.0f, 80.0f, 2.0e5f, 10.0f)}},
+      {"negative and zero half sizes", {centred(60.0f, 60.0f, -30.0f, 10.0f), centred(60.0f, 60.0f, 0.0f, 0.0f),
+                                         centred(60.0f, 60.0f, 30.0f, -inf), LabelBox{-0.0f, -0.0f, 0.0f, 0.0f}}},
+      {"tiny values", {centred(1.0e-40f, 1.0e-40f, 1.0e-38f, 1.0e-38f), centred(0.0f, 0.0f, 1.0e-30f, 10.0f)}},
+  };
+  SetMaker maker{std::mt19937(4242)};
+  for (const auto& c : cases) {
+    std::vector<LabelBox> set = maker.make(Shape::Clustered, 300, 3, 5.0f);
+    for (size_t j = 0; j < c.odd.size(); ++j) set[(j * 97 + 5) % set.size()] = c.odd[j];
+    for (Pass pass : kHalves) ASSERT_TRUE(sameSpread(set, pass)) << c.what;
+  }
+}
+
+// The plain pass, stopped after each box's turn to ask whether the boxes
+// already are where `target` has them.
+static bool plainPassPassesThrough(std::vector<LabelBox> boxes, const std::vector<LabelBox>& target) {
+  const size_t n = boxes.size();
+  for (int sweep = 0; sweep < kSpreadMaxSweeps; ++sweep) {
+    bool moved = false;
+    for (size_t i = 0; i + 1 < n; ++i) {
+      for (size_t k = i + 1; k < n; ++k) moved |= spreadPair(boxes[i], boxes[k]);
+      if (sameBoxes(target, boxes)) return true;
+    }
+    if (!moved) break;
+  }
+  return false;
+}
+
+TEST(LabelsSpreadTest, WorkCapStopsAfterAWholeTurnOfThePlainPass) {
+  // 8000 boxes on one point would take the plain pass 32 million pair tests
+  // a sweep; a cap of a few hundred thousand stops either fast pass within
+  // the first sweep, where the plain pass can be followed turn by turn
+  std::vector<LabelBox> pile;
+  for (int j = 0; j < 8000; ++j) pile.push_back(centred(500.0f, 400.0f, 20.0f + 10.0f * (j % 3), 10.0f));
+  for (Pass pass : kHalves) {
+    std::vector<LabelBox> once = pile, again = pile;
+    auto run = [&](std::vector<LabelBox>& b) {
+      return pass == Pass::Scan ? spreadLabelsScan(b.data(), b.size(), 300000)
+                                : spreadLabelsBanded(b.data(), b.size(), 300000);
+    };
+    ASSERT_FALSE(run(once)) << passName(pass);
+    ASSERT_FALSE(run(again)) << passName(pass);
+    EXPECT_TRUE(sameBoxes(once, again)) << passName(pass) << ": the same cap stops at the same place";
+    EXPECT_FALSE(sameBoxes(pile, once)) << passName(pass) << ": some turns ran";
+    EXPECT_TRUE(plainPassPassesThrough(pile, once)) << passName(pass);
+  }
+  // the frames' cap stops this pile too
+  std::vector<LabelBox> framed = pile;
+  EXPECT_FALSE(spreadLabelsFast(framed.data(), framed.size()));
 }

@@ -17,10 +17,15 @@ namespace {
 struct LabelWindow : RegisteredWindowTest {
   WindowRef& window = w;
 
+  // a copy of the window's current set (empty when it has none)
+  TrackLabelSet stored() {
+    const std::shared_ptr<const TrackLabelSet> set = currentTrackLabels(*window);
+    return set ? *set : TrackLabelSet{};
+  }
+
   std::vector<std::string> names() {
-    std::lock_guard<std::mutex> lock(window->trackLabelsMutex);
     std::vector<std::string> out;
-    for (const TrackLabel& l : window->trackLabels) out.emplace_back(l.name);
+    for (const TrackLabel& l : stored().labels) out.emplace_back(l.name);
     return out;
   }
 };
@@ -87,8 +92,8 @@ TEST_F(LabelWindow, ParsesNamesAndKeepsRunsInsideThePoints) {
     KXPOPOUT_SetTrackLabels(id, c.names, lx.data(), ly.data(), px.data(), py.data(), first.data(),
                             count.data(), angle.data(), scale.data(), c.count);
 
-    std::lock_guard<std::mutex> lock(window->trackLabelsMutex);
-    const auto& labels = window->trackLabels;
+    const TrackLabelSet set = stored();
+    const auto& labels = set.labels;
     ASSERT_EQ(labels.size(), c.expectNames.size()) << c.what;
     for (size_t i = 0; i < labels.size(); ++i) {
       EXPECT_EQ(std::string(labels[i].name), c.expectNames[i]) << c.what << " #" << i;
@@ -99,11 +104,11 @@ TEST_F(LabelWindow, ParsesNamesAndKeepsRunsInsideThePoints) {
       EXPECT_EQ((PointRun{labels[i].firstPoint, labels[i].pointCount}), c.expectRuns[i])
           << c.what << " #" << i;
     }
-    ASSERT_EQ(window->trackPointX.size(), c.expectPoints) << c.what;
-    ASSERT_EQ(window->trackPointY.size(), c.expectPoints) << c.what;
+    ASSERT_EQ(set.pointX.size(), c.expectPoints) << c.what;
+    ASSERT_EQ(set.pointY.size(), c.expectPoints) << c.what;
     for (size_t i = 0; i < c.expectPoints; ++i) {
-      EXPECT_EQ(window->trackPointX[i], px[i]) << c.what;
-      EXPECT_EQ(window->trackPointY[i], py[i]) << c.what;
+      EXPECT_EQ(set.pointX[i], px[i]) << c.what;
+      EXPECT_EQ(set.pointY[i], py[i]) << c.what;
     }
   }
 }
@@ -122,10 +127,10 @@ TEST_F(LabelWindow, NullNamesOrNoCountEmptiesTheSetAndReadsNothingElse) {
     // every other array null: reading one would fault
     KXPOPOUT_SetTrackLabels(id, c.names, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                             nullptr, nullptr, c.count);
-    std::lock_guard<std::mutex> lock(window->trackLabelsMutex);
-    EXPECT_TRUE(window->trackLabels.empty()) << c.what;
-    EXPECT_TRUE(window->trackPointX.empty()) << c.what;
-    EXPECT_TRUE(window->trackPointY.empty()) << c.what;
+    const TrackLabelSet set = stored();
+    EXPECT_TRUE(set.labels.empty()) << c.what;
+    EXPECT_TRUE(set.pointX.empty()) << c.what;
+    EXPECT_TRUE(set.pointY.empty()) << c.what;
   }
 }
 
@@ -133,10 +138,10 @@ TEST_F(LabelWindow, ScaleNullGivesOneAndNoPointArraysAreNeededWithoutPoints) {
   const float lx[] = {0.1f, 0.2f}, ly[] = {0.3f, 0.4f}, angle[] = {5.0f, 6.0f};
   const int first[] = {0, 0}, count[] = {0, 0};
   KXPOPOUT_SetTrackLabels(id, u"A\nB", lx, ly, nullptr, nullptr, first, count, angle, nullptr, 2);
-  std::lock_guard<std::mutex> lock(window->trackLabelsMutex);
-  ASSERT_EQ(window->trackLabels.size(), 2u);
-  for (const TrackLabel& l : window->trackLabels) EXPECT_EQ(l.scale, 1.0f);
-  EXPECT_TRUE(window->trackPointX.empty());
+  const TrackLabelSet set = stored();
+  ASSERT_EQ(set.labels.size(), 2u);
+  for (const TrackLabel& l : set.labels) EXPECT_EQ(l.scale, 1.0f);
+  EXPECT_TRUE(set.pointX.empty());
 }
 
 TEST_F(LabelWindow, LongNamesAreCutAtACharacterBoundaryWithin63Bytes) {
@@ -157,9 +162,9 @@ TEST_F(LabelWindow, LongNamesAreCutAtACharacterBoundaryWithin63Bytes) {
   for (const auto& c : cases) {
     const std::u16string text = c.name + u"\nnext";
     KXPOPOUT_SetTrackLabels(id, text.c_str(), f, f, nullptr, nullptr, z, z, f, nullptr, 1);
-    std::lock_guard<std::mutex> lock(window->trackLabelsMutex);
-    ASSERT_EQ(window->trackLabels.size(), 1u);
-    const TrackLabel& l = window->trackLabels[0];
+    const TrackLabelSet set = stored();
+    ASSERT_EQ(set.labels.size(), 1u);
+    const TrackLabel& l = set.labels[0];
     EXPECT_EQ(std::string(l.name), c.expected) << c.what;
     for (size_t i = c.expected.size(); i < sizeof l.name; ++i) EXPECT_EQ(l.name[i], 0) << c.what;
   }

@@ -166,6 +166,50 @@ TEST(UiClickDetail, ListEntriesWithTheSameTextAreSeparateItems) {
   EXPECT_EQ(ui.drain(), std::vector<InputEvent>{uiCommand(5, 1)});
 }
 
+// Glyph quads of the text colour inside an item: four vertices per visible glyph.
+int glyphsDrawnIn(const UiItemRecord& r) {
+  ImGuiWindow* w = ImGui::FindWindowByName(r.window.c_str());
+  const ImU32 text = ImGui::GetColorU32(ImGuiCol_Text);
+  int vertices = 0;
+  if (w)
+    for (const ImDrawVert& v : w->DrawList->VtxBuffer)
+      vertices += v.col == text && v.pos.x >= r.min.x && v.pos.x <= r.max.x && v.pos.y >= r.min.y &&
+                  v.pos.y <= r.max.y;
+  return vertices / 4;
+}
+
+TEST(UiClickDetail, ListNamesAreShownAndReportedAsSent) {
+  struct Entry {
+    const char* name;
+    int glyphs;  // visible characters
+  };
+  const Entry entries[] = {{"Yard##2", 7}, {"Yard", 4}, {"100% Ore", 7}, {"Mill###x", 8}, {"%s%n", 4}};
+  for (bool terravue : {false, true}) {
+    MapUiHarness ui;
+    if (terravue) withTerravue(ui.window);
+    setList(ui.window.locationList, {"Yard##2", "Yard", "100% Ore", "Mill###x", "%s%n"});
+    setList(ui.window.locoList, {"Yard##2", "Yard", "100% Ore", "Mill###x", "%s%n"});
+    auto open = [&](int menu) {
+      if (!terravue) return ui.openPath({"Jump to Location"});
+      return menu == 0 ? ui.openPath({"Terravue", "Jump to Location"}) : ui.openPath({"Terravue", "Follow"});
+    };
+    for (int m = 0; m < (terravue ? 2 : 1); ++m) {
+      const int code = m == 1 ? 5 : 6;
+      for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(std::string(entries[i].name) + (m == 1 ? " in Follow" : " in Jump to Location"));
+        ASSERT_TRUE(open(m));
+        const UiItemRecord* r = ui.shown(entries[i].name);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(glyphsDrawnIn(*r), entries[i].glyphs);
+        EXPECT_GE(r->max.x - r->min.x, ImGui::CalcTextSize(entries[i].name, nullptr, false).x);
+        ui.drain();
+        ui.click(MapUiHarness::centre(*r));
+        EXPECT_EQ(ui.drain(), std::vector<InputEvent>{uiCommand(code, float(i))});
+      }
+    }
+  }
+}
+
 TEST(UiClickDetail, FullQueueKeepsTheLocalChangeAndDropsTheCommand) {
   MapUiHarness ui;
   ASSERT_TRUE(ui.openPath({"Track labels", "Style"}));

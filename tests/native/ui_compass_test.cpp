@@ -2,6 +2,12 @@
 // right-click reset, and the colours as they reach the draw list.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "support/drawn_text.h"
+#include "support/ui_outline.h"
 #include "ui/compass.h"
 #include "ui_fixture.h"
 
@@ -173,15 +179,18 @@ TEST(UiCompassColours, OutOfRangePaletteValuesCannotSpillIntoOtherChannels) {
   EXPECT_EQ(ui.compassVertices()[0].col, IM_COL32(255, 0, 0, 255));
 }
 
-TEST(UiCompass, TooltipShownWhileHovered) {
-  CompassHarness ui;
-  ui.frame(2);
-  ui.moveTo(ui.offset(10, 10), 2);
-  ImGuiWindow* tip = ui.imguiWindow("##Tooltip_00");
-  ASSERT_TRUE(tip);
-  EXPECT_TRUE(tip->Active);
-  ui.moveTo(ImVec2(5, 5), 2);
-  EXPECT_FALSE(tip->Active);
+TEST(UiCompass, TooltipShowsTheRotationAndItsGestures) {
+  for (float rotation : {90.0f, 359.6f}) {
+    CompassHarness ui;
+    atomicStore(ui.window.mapRotation, rotation);
+    ui.frame(2);
+    ui.moveTo(ui.offset(10, 10), 2);
+    EXPECT_EQ(std::string("Rotation: ") + (rotation == 90.0f ? "90" : "360") +
+                  "\xC2\xB0\nDrag to rotate  |  Right-click to reset",
+              uiTooltipText());
+    ui.moveTo(ImVec2(5, 5), 2);
+    EXPECT_EQ(uiTooltipText(), "");
+  }
 }
 
 TEST(UiCompass, AnyRotationFromTheHostIsDrawnWithoutFault) {
@@ -191,6 +200,170 @@ TEST(UiCompass, AnyRotationFromTheHostIsDrawnWithoutFault) {
     ui.moveTo(ui.offset(10, 10), 2);  // hovered: the tooltip formats it too
     ui.click(ui.offset(0, 20));
     EXPECT_EQ(ui.window.mapRotation.load(), 180.0f);
+  }
+}
+
+// The dial's draw list against the drawing rules, worked out here from the
+// rotation and a palette whose alphas are not 1. Anti-aliasing is off, so
+// every shape's vertices are its exact points: a filled shape gives one
+// vertex per point, a stroke four per segment (both ends, each pushed out by
+// half the thickness to either side).
+struct Stroke {
+  ImVec2 from, to;
+  float width;
+};
+
+std::vector<Stroke> strokesOf(const std::vector<ImDrawVert>& v) {
+  std::vector<Stroke> out;
+  for (size_t i = 0; i + 3 < v.size(); i += 4) {
+    const ImVec2 a = v[i].pos, b = v[i + 1].pos, c = v[i + 2].pos, d = v[i + 3].pos;
+    out.push_back({ImVec2((a.x + d.x) / 2, (a.y + d.y) / 2), ImVec2((b.x + c.x) / 2, (b.y + c.y) / 2),
+                   std::hypot(a.x - d.x, a.y - d.y)});
+  }
+  return out;
+}
+
+constexpr double kPi = 3.14159265358979323846;
+
+float distance(ImVec2 a, ImVec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// Integer part of value × 255, each channel at most 1.
+ImU32 rgba(float r, float g, float b, float a) {
+  auto c = [](float v) { return static_cast<ImU32>(std::min(1.0f, std::max(0.0f, v)) * 255.0f); };
+  return c(r) | c(g) << 8 | c(b) << 16 | c(a) << 24;
+}
+
+std::string hex(ImU32 c) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%08X", c);
+  return text;
+}
+
+TEST(UiCompassDrawing, GeometryAndColoursFollowTheRotationAndThePalette) {
+  const ThemeColor accent{0.17f, 0.52f, 0.25f, 0.57f}, text{0.6f, 0.53f, 0.59f, 0.57f},
+      face{0.34f, 0.46f, 0.34f, 0.47f}, north{0.95f, 0.3f, 0.17f, 0.53f}, south{0.59f, 0.58f, 0.41f, 0.6f};
+  const float alpha = 0.65f;
+  const ImU32 faceCol = rgba(face.r, face.g, face.b, alpha * face.a);
+  const ImU32 rimCol = rgba(accent.r * 0.5f, accent.g * 0.5f, accent.b * 0.5f, alpha * 0.78f);
+  const ImU32 cardinalCol = rgba(text.r * 0.67f, text.g * 0.67f, text.b * 0.67f, alpha * 0.86f);
+  const ImU32 diagonalCol = rgba(text.r * 0.5f, text.g * 0.5f, text.b * 0.5f, alpha * 0.51f);
+  const ImU32 northCol = rgba(north.r, north.g, north.b, alpha * north.a);
+  const ImU32 southCol = rgba(south.r, south.g, south.b, alpha * south.a);
+  const ImU32 northOutline = IM_COL32(0, 0, 0, 100), southOutline = IM_COL32(0, 0, 0, 80);
+  const ImU32 hubOuterCol = rgba(face.r * 0.85f, face.g * 0.85f, face.b * 0.85f, alpha);
+  const ImU32 hubInnerCol = rgba(text.r * 0.82f, text.g * 0.82f, text.b * 0.82f, alpha);
+  const ImU32 letterCol = rgba(north.r * 1.1f, north.g * 1.1f, north.b * 1.1f, alpha);  // red clamps
+
+  for (float rotation : {33.0f, 200.0f}) {
+    SCOPED_TRACE(::testing::Message() << "rotation " << rotation);
+    CompassHarness ui;
+    ImGui::GetStyle().AntiAliasedFill = false;
+    ImGui::GetStyle().AntiAliasedLines = false;
+    ui.palette.accent = accent;
+    ui.palette.text = text;
+    ui.palette.compassFace = face;
+    ui.palette.compassNorth = north;
+    ui.palette.compassSouth = south;
+    ui.alpha = alpha;
+    atomicStore(ui.window.mapRotation, rotation);
+    ui.moveTo(ImVec2(5, 5), 2);  // not hovered
+
+    const ImVec2 c(800.0f - 102 + 46, 600.0f - 124 + 46);
+    const double r = rotation * kPi / 180, s = std::sin(r), co = std::cos(r);
+    std::map<ImU32, std::vector<ImDrawVert>> byColour;
+    for (const ImDrawVert& v : ui.compassVertices()) byColour[v.col].push_back(v);
+    std::string drawn;
+    for (const auto& entry : byColour) drawn += hex(entry.first) + " ";
+    const std::pair<const char*, ImU32> rules[] = {
+        {"face", faceCol},          {"rim", rimCol},           {"cardinal ticks", cardinalCol},
+        {"diagonal ticks", diagonalCol}, {"north half", northCol}, {"south half", southCol},
+        {"north outline", northOutline}, {"south outline", southOutline},
+        {"outer hub", hubOuterCol}, {"inner hub", hubInnerCol}, {"letter N", letterCol}};
+    for (const auto& rule : rules)
+      EXPECT_EQ(byColour.count(rule.second), 1u) << rule.first << " " << hex(rule.second) << " not drawn; drawn: " << drawn;
+    ASSERT_EQ(byColour.size(), 11u) << "drawn: " << drawn;
+
+    // face: 48 points on a circle of 38 about the centre
+    const auto& faceVerts = byColour[faceCol];
+    EXPECT_EQ(faceVerts.size(), 48u);
+    for (const ImDrawVert& v : faceVerts) EXPECT_NEAR(distance(v.pos, c), 38.0f, 1e-3f);
+
+    // rim: 48 strokes 1.5 wide round the same circle; the library draws an
+    // outline half a pixel inside its radius
+    const auto rim = strokesOf(byColour[rimCol]);
+    EXPECT_EQ(rim.size(), 48u);
+    for (const Stroke& k : rim) {
+      EXPECT_NEAR(distance(k.from, c), 37.5f, 1e-3f);
+      EXPECT_NEAR(k.width, 1.5f, 1e-2f);
+    }
+
+    // ticks: tick i at 45 i - R degrees clockwise from up, from 27 (cardinal)
+    // or 31 (diagonal) to 35 pixels out; a line runs through pixel centres
+    const auto cardinal = strokesOf(byColour[cardinalCol]);
+    const auto diagonal = strokesOf(byColour[diagonalCol]);
+    ASSERT_EQ(cardinal.size(), 4u);
+    ASSERT_EQ(diagonal.size(), 4u);
+    for (int i = 0; i < 8; ++i) {
+      const double t = (45.0 * i - rotation) * kPi / 180;
+      const double ux = std::sin(t), uy = -std::cos(t);
+      const double inner = i % 2 == 0 ? 27 : 31;
+      const Stroke& k = i % 2 == 0 ? cardinal[i / 2] : diagonal[i / 2];
+      EXPECT_NEAR(k.from.x - 0.5f, c.x + inner * ux, 1e-3) << "tick " << i;
+      EXPECT_NEAR(k.from.y - 0.5f, c.y + inner * uy, 1e-3) << "tick " << i;
+      EXPECT_NEAR(k.to.x - 0.5f, c.x + 35 * ux, 1e-3) << "tick " << i;
+      EXPECT_NEAR(k.to.y - 0.5f, c.y + 35 * uy, 1e-3) << "tick " << i;
+      EXPECT_NEAR(k.width, i % 2 == 0 ? 1.5f : 1.0f, 1e-2f) << "tick " << i;
+    }
+
+    // needle: tip 31 pixels towards R, tail 0.55 of that the other way, the
+    // sides 7 pixels across
+    const ImVec2 tip(float(c.x + 31 * s), float(c.y - 31 * co));
+    const ImVec2 tail(float(c.x - 0.55 * 31 * s), float(c.y + 0.55 * 31 * co));
+    const ImVec2 side1(float(c.x + 7 * co), float(c.y + 7 * s)), side2(float(c.x - 7 * co), float(c.y - 7 * s));
+    auto expectPoints = [](const std::vector<ImVec2>& got, std::initializer_list<ImVec2> want, const char* what) {
+      ASSERT_EQ(got.size(), want.size()) << what;
+      size_t i = 0;
+      for (ImVec2 w : want) {
+        EXPECT_NEAR(got[i].x, w.x, 1e-3f) << what << " point " << i;
+        EXPECT_NEAR(got[i].y, w.y, 1e-3f) << what << " point " << i;
+        ++i;
+      }
+    };
+    auto points = [](const std::vector<ImDrawVert>& v) {
+      std::vector<ImVec2> out;
+      for (const ImDrawVert& x : v) out.push_back(x.pos);
+      return out;
+    };
+    auto strokeStarts = [](const std::vector<ImDrawVert>& v, float width) {
+      std::vector<ImVec2> out;
+      for (const Stroke& k : strokesOf(v)) {
+        EXPECT_NEAR(k.width, width, 1e-2f);
+        out.push_back(k.from);
+      }
+      return out;
+    };
+    expectPoints(points(byColour[northCol]), {tip, side1, side2}, "north half");
+    expectPoints(points(byColour[southCol]), {tail, side1, side2}, "south half");
+    expectPoints(strokeStarts(byColour[northOutline], 0.5f), {tip, side1, side2}, "north outline");
+    expectPoints(strokeStarts(byColour[southOutline], 0.5f), {tail, side1, side2}, "south outline");
+
+    // hub: discs of 5.5 and 3.5 about the centre
+    for (const ImDrawVert& v : byColour[hubOuterCol]) EXPECT_NEAR(distance(v.pos, c), 5.5f, 1e-3f);
+    for (const ImDrawVert& v : byColour[hubInnerCol]) EXPECT_NEAR(distance(v.pos, c), 3.5f, 1e-3f);
+    EXPECT_GE(byColour[hubOuterCol].size(), 8u);
+    EXPECT_GE(byColour[hubInnerCol].size(), 8u);
+
+    // "N" at size 14, its top-left corner 40 pixels towards R less (4, 7);
+    // text lands on whole pixels
+    std::vector<DrawnGlyph> letters;
+    for (const DrawnGlyph& g : drawnGlyphs(*ui.imguiWindow("##compass_overlay")->DrawList,
+                                           *ImGui::GetIO().Fonts->Fonts[0]))
+      if (g.col == letterCol) letters.push_back(g);
+    ASSERT_EQ(letters.size(), 1u);
+    EXPECT_EQ(letters[0].codepoint, unsigned('N'));
+    EXPECT_NEAR(letters[0].height, 14.0f, 1e-3f);
+    EXPECT_NEAR(letters[0].penX, std::floor(float(c.x + 40 * s - 4)), 1e-3f);
+    EXPECT_NEAR(letters[0].penY, std::floor(float(c.y - 40 * co - 7)), 1e-3f);
   }
 }
 

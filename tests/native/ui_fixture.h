@@ -54,6 +54,9 @@ struct MapUiHarness {
     io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
     ImGui::StyleColorsDark();
     ImGui::GetStyle().WindowMinSize = ImVec2(4, 4);
+    // a colour no other part of a menu uses, so outlines can tell separators
+    // from window borders
+    ImGui::GetStyle().Colors[ImGuiCol_Separator] = ImVec4(0.2f, 0.8f, 0.4f, 1.0f);
   }
   ~MapUiHarness() {
     EXPECT_EQ(uiAssertFailures(), assertsAtStart) << "a UI-library assertion failed";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "ui_fixture.h"
@@ -72,18 +73,7 @@ TEST(UiToolbar, FollowButtonShowsFollowPlayerAsTheHostSetsIt) {
   ui.frame();
   EXPECT_TRUE(drawnWith(bar, *ui.shown(kFollow), brightCol));
 
-  // the tooltip follows the same value: two lines while following
-  ui.moveTo(MapUiHarness::centre(*ui.shown(kFollow)), 2);
-  ImGuiWindow* tip = ui.imguiWindow("##Tooltip_00");
-  ASSERT_TRUE(tip && tip->Active);
-  const float followingHeight = tip->Size.y;
-  const float followingPad =
-      tip->Size.x - ImGui::CalcTextSize("Following player position\nClick to stop").x;
-  atomicStore(ui.window.followPlayer, false);
-  ui.frame(2);
-  EXPECT_LT(tip->Size.y, followingHeight);
-  EXPECT_EQ(tip->Size.x - ImGui::CalcTextSize("Follow player position").x, followingPad);
-
+  // (its tooltip in each state: ui_menus_test.cpp)
   // a click sends and changes nothing: the button stays bright until the host clears it
   atomicStore(ui.window.followPlayer, true);
   ui.frame();
@@ -104,6 +94,86 @@ TEST(UiToolbar, TextColourFollowsTheButtonBrightness) {
     const ImU32 text = ImGui::ColorConvertFloat4ToU32(
         accent > 0.45f ? ImVec4(0.1f, 0.1f, 0.1f, 1) : ImVec4(0.95f, 0.95f, 0.95f, 1));
     EXPECT_TRUE(drawnWith(ui.imguiWindow("##toolbar"), *ui.shown(kPopout), text)) << accent;
+  }
+}
+
+// The harness's atlas rebuilt the way the library builds it when the symbol
+// font loads: the two glyphs merged into the base font. DejaVu Sans (Debian's
+// fonts-dejavu-core) has both.
+bool mergeSymbolGlyphs() {
+  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+  atlas->Clear();
+  atlas->AddFontDefault();
+  static const ImWchar ranges[] = {0x2699, 0x2699, 0x25CE, 0x25CE, 0};
+  ImFontConfig merge;
+  merge.MergeMode = true;
+  merge.GlyphMinAdvanceX = 13.0f;
+#ifdef _WIN32
+  const char* dejaVuSans = "Z:\\usr\\share\\fonts\\truetype\\dejavu\\DejaVuSans.ttf";
+#else
+  const char* dejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+#endif
+  if (!atlas->AddFontFromFileTTF(dejaVuSans, 14.0f, &merge, ranges))
+    return false;
+  unsigned char* pixels = nullptr;
+  int w = 0, h = 0;
+  atlas->GetTexDataAsRGBA32(&pixels, &w, &h);
+  return atlas->Fonts[0]->FindGlyphNoFallback(0x25CE) && atlas->Fonts[0]->FindGlyphNoFallback(0x2699);
+}
+
+// What a button shows in colour `col`: vertices of untextured shapes (the
+// atlas's white pixel) and of glyph quads, and how far the shape's vertices
+// lie from the button's centre.
+struct SymbolDrawing {
+  int shapeVertices = 0, glyphVertices = 0;
+  float nearest = 1e9f, farthest = 0.0f;
+};
+SymbolDrawing drawingIn(ImGuiWindow* w, const UiItemRecord& r, ImU32 col) {
+  SymbolDrawing d;
+  const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
+  const ImVec2 c = MapUiHarness::centre(r);
+  for (const ImDrawVert& v : w->DrawList->VtxBuffer) {
+    if (v.col != col || v.pos.x < r.min.x || v.pos.x > r.max.x || v.pos.y < r.min.y || v.pos.y > r.max.y)
+      continue;
+    if (v.uv.x != white.x || v.uv.y != white.y) {
+      ++d.glyphVertices;
+      continue;
+    }
+    ++d.shapeVertices;
+    const float dist = std::hypot(v.pos.x - c.x, v.pos.y - c.y);
+    d.nearest = std::min(d.nearest, dist);
+    d.farthest = std::max(d.farthest, dist);
+  }
+  return d;
+}
+
+TEST(UiToolbar, SymbolsAreDrawnWhenTheFontLacksTheirGlyphs) {
+  for (bool glyphs : {false, true}) {
+    SCOPED_TRACE(glyphs ? "symbol glyphs merged" : "no symbol glyphs");
+    MapUiHarness ui;
+    if (glyphs) ASSERT_TRUE(mergeSymbolGlyphs());
+    ui.frame(2);
+    ImGuiWindow* bar = ui.imguiWindow("##toolbar");
+    const ImU32 text = ImGui::ColorConvertFloat4ToU32(ImVec4(0.95f, 0.95f, 0.95f, 1));  // on the dark accent
+    const float px = ImGui::GetFontSize();
+    const SymbolDrawing bullseye = drawingIn(bar, *ui.shown(kFollow), text);
+    const SymbolDrawing gear = drawingIn(bar, *ui.shown(kSettings), text);
+    if (glyphs) {
+      // one glyph quad each, as before, and no shape
+      EXPECT_EQ(bullseye.glyphVertices, 4);
+      EXPECT_EQ(gear.glyphVertices, 4);
+      EXPECT_EQ(bullseye.shapeVertices + gear.shapeVertices, 0);
+      continue;
+    }
+    // no glyph quad (the fallback "?"), a shape in the label's colour instead
+    EXPECT_EQ(bullseye.glyphVertices + gear.glyphVertices, 0);
+    EXPECT_GT(bullseye.shapeVertices, 0);
+    EXPECT_GT(gear.shapeVertices, 0);
+    EXPECT_LT(bullseye.nearest, 0.25f * px) << "the dot";
+    EXPECT_GT(bullseye.farthest, 0.35f * px) << "the ring";
+    EXPECT_GT(gear.nearest, 0.12f * px) << "the hole";
+    EXPECT_GT(gear.farthest, 0.32f * px) << "the teeth";
+    EXPECT_LT(std::max(bullseye.farthest, gear.farthest), 0.45f * px) << "within a glyph's size";
   }
 }
 

@@ -1,6 +1,6 @@
 // The settings file's contents without a window: number conversion against
-// the C library, line parsing edge cases, the nine-line format, the saved
-// position check at the virtual screen's edges, and the path rule.
+// the C library, line parsing edge cases, the nine-line format and the path
+// rule.
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -81,8 +81,8 @@ struct LoadedRecord {
 TEST(WindowSettingsLoad, OnlyAZoomLineKeepsTheRequestedSizeAndDefaultPosition) {
   LoadedRecord r("mapZoom=750.5\n");
   EXPECT_EQ(r.record->mapZoom.load(), 750.5f);
-  EXPECT_EQ(r.record->windowX.load(), -1);
-  EXPECT_EQ(r.record->windowY.load(), -1);
+  EXPECT_EQ(r.record->windowX.load(), kNoSavedPosition);
+  EXPECT_EQ(r.record->windowY.load(), kNoSavedPosition);
   EXPECT_EQ(r.record->windowWidth.load(), 640);
   EXPECT_EQ(r.record->windowHeight.load(), 480);
   EXPECT_FALSE(r.record->alwaysOnTop.load());
@@ -115,12 +115,13 @@ TEST(WindowSettingsLoad, IntegerFieldsTruncateAndOutOfRangeMeansAbsent) {
       {"windowX=123.9\nwindowWidth=700.7\n", 123, 700},
       {"windowX=-0.5\n", 0, 640},  // toward zero: a position of 0
       {"windowX=-20\nwindowWidth=-5\n", -20, -5},
-      {"windowX=1e10\nwindowWidth=3e9\n", -1, 0},
-      {"windowX=-3e9\nwindowWidth=-3e9\n", -1, 0},
-      {"windowX=nan\nwindowWidth=inf\n", -1, 0},
+      {"windowX=1e10\nwindowWidth=3e9\n", kNoSavedPosition, 0},
+      {"windowX=-3e9\nwindowWidth=-3e9\n", kNoSavedPosition, 0},
+      {"windowX=nan\nwindowWidth=inf\n", kNoSavedPosition, 0},
       {"windowX=2147483520\n", 2147483520, 640},  // the largest float below 2^31
-      {"windowX=2147483648\n", -1, 640},
-      {"windowX=-2147483648\n", INT32_MIN, 640},
+      {"windowX=2147483648\n", kNoSavedPosition, 640},
+      {"windowX=-2147483648\n", INT32_MIN, 640},  // fits, and is no position
+      {"windowX=-1\n", -1, 640},  // a position on a monitor left of the primary one
       {"windowX=word\nwindowWidth=\n", 0, 0},  // no number reads as 0
   };
   for (const Case& c : cases) {
@@ -136,19 +137,19 @@ TEST(WindowSettingsLoad, KeysAreExactAndTheLastOneWins) {
     int32_t x;
     float zoom;
   } cases[] = {
-      {"windowX =100\n", -1, 500.0f},   // the key ends in a blank
-      {" windowX=100\n", -1, 500.0f},   // the key starts with one
-      {"WindowX=100\n", -1, 500.0f},    // case matters
+      {"windowX =100\n", kNoSavedPosition, 500.0f},   // the key ends in a blank
+      {" windowX=100\n", kNoSavedPosition, 500.0f},   // the key starts with one
+      {"WindowX=100\n", kNoSavedPosition, 500.0f},    // case matters
       {"windowX=100\n", 100, 500.0f},
       {"windowX= 100\n", 100, 500.0f},  // blanks after "=" belong to the number
-      {"windowX100\nmapZoom\n", -1, 500.0f},  // no "=": skipped
-      {"mapZoom=1\nmapZoom=2\n", -1, 2.0f},
+      {"windowX100\nmapZoom\n", kNoSavedPosition, 500.0f},  // no "=": skipped
+      {"mapZoom=1\nmapZoom=2\n", kNoSavedPosition, 2.0f},
       {"windowX=5\nwindowX=6\nwindowX=x\n", 0, 500.0f},
-      {"[popout]\nunknown=3\nmapZoom=7=8\n", -1, 7.0f},  // first "=" splits
+      {"[popout]\nunknown=3\nmapZoom=7=8\n", kNoSavedPosition, 7.0f},  // first "=" splits
       {"windowX=10\r\nmapZoom=1.5\r\n", 10, 1.5f},  // CR LF read without text mode
-      {"mapZoom=1e300\n", -1, INFINITY},
-      {"mapZoom=1,5\n", -1, 1.0f},  // a comma is no separator
-      {"", -1, 500.0f},
+      {"mapZoom=1e300\n", kNoSavedPosition, INFINITY},
+      {"mapZoom=1,5\n", kNoSavedPosition, 1.0f},  // a comma is no separator
+      {"", kNoSavedPosition, 500.0f},
   };
   for (const Case& c : cases) {
     LoadedRecord r(c.text);
@@ -250,50 +251,6 @@ TEST(WindowSettingsFormat, ASecondSaveWritesTheSameTextForEveryFloat) {
     LoadedRecord r(first);
     EXPECT_EQ(formatWindowSettings(*r.record, ScreenRect{30, 40, 1030, 840}), first) << v;
   }
-}
-
-TEST(WindowSettingsCheck, VirtualScreenEdges) {
-  struct Case {
-    VirtualScreen screen;
-    int32_t x, y, width;
-    bool kept;
-  } cases[] = {
-      {{0, 0, 1920, 1080}, 1720, 100, 900, true},  // right edge minus 200
-      {{0, 0, 1920, 1080}, 1721, 100, 900, false},
-      {{0, 0, 1920, 1080}, 0, 0, 900, true},
-      {{0, 0, 1920, 1080}, 100, 1030, 900, true},  // bottom edge minus 50
-      {{0, 0, 1920, 1080}, 100, 1031, 900, false},
-      {{0, 0, 1920, 1080}, 100, -1, 900, false},  // above the top edge
-      {{0, 0, 1920, 1080}, 0, 0, 200, true},      // 200 pixels right of the left edge
-      {{0, 0, 1920, 1080}, 0, 0, 199, false},
-      {{0, -1080, 1920, 2160}, 50, -500, 900, true},  // a monitor above the primary one
-      {{-1920, 0, 3840, 1080}, 1720, 0, 900, true},
-      {{-1920, 0, 3840, 1080}, 1721, 0, 900, false},
-      {{0, 0, 1920, 1080}, 2000000000, 0, 900, false},
-      {{0, 0, 1920, 1080}, 5, 5, INT32_MIN, false},  // no overflow in the sums
-      {{0, 0, 1920, 1080}, 5, 5, INT32_MAX, true},
-  };
-  for (const Case& c : cases) {
-    WindowRef w = makePopoutWindow();
-    atomicStore(w->windowX, c.x);
-    atomicStore(w->windowY, c.y);
-    atomicStore(w->windowWidth, c.width);
-    atomicStore(w->windowHeight, 321);
-    checkSavedPosition(*w, c.screen);
-    EXPECT_EQ(w->windowX.load(), c.kept ? c.x : -1) << c.x << "," << c.y << " w" << c.width;
-    EXPECT_EQ(w->windowY.load(), c.kept ? c.y : -1) << c.x << "," << c.y << " w" << c.width;
-    EXPECT_EQ(w->windowWidth.load(), c.width);
-    EXPECT_EQ(w->windowHeight.load(), 321);
-  }
-}
-
-TEST(WindowSettingsCheck, ANegativeXSkipsTheCheck) {
-  WindowRef w = makePopoutWindow();
-  atomicStore(w->windowX, -300);
-  atomicStore(w->windowY, 5000);
-  checkSavedPosition(*w, VirtualScreen{0, 0, 1920, 1080});
-  EXPECT_EQ(w->windowX.load(), -300);
-  EXPECT_EQ(w->windowY.load(), 5000);
 }
 
 TEST(WindowSettingsPath, BesideTheExecutableAndNeverCut) {

@@ -184,6 +184,44 @@ TEST_F(EndToEnd, WindowFrameShowsTheTextureUnderTheInterface) {
   EXPECT_FALSE(sameColour(hub, kBlue)) << std::hex << hub;
 }
 
+// After a DPI change the next frames draw a swap chain of the new client
+// size: the toolbar keeps its pixel height at the new bottom edge instead of
+// an old picture stretched over the window.
+TEST_F(EndToEnd, AfterADpiChangeFramesFillTheNewClientSize) {
+  int id = 0, w = 0, h = 0;
+  HWND content = open(L"e2e dpi", id, w, h);
+  ASSERT_NE(content, nullptr);
+  ASSERT_TRUE(frame(id));
+  HWND top = GetParent(content);
+  RECT outer;
+  GetWindowRect(top, &outer);
+  RECT suggested{outer.left, outer.top, outer.left + (outer.right - outer.left) * 3 / 2,
+                 outer.top + (outer.bottom - outer.top) * 3 / 2};
+  SendMessageW(top, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+  int nw = 0, nh = 0;
+  getSize(id, &nw, &nh);
+  ASSERT_GT(nw, w);
+  ASSERT_GT(nh, h);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(frame(id));
+  std::string x = offscreenXWindow(nw, nh);
+  for (int tries = 0; x.empty() && tries < 20; ++tries) {
+    Sleep(50);
+    ASSERT_TRUE(frame(id));
+    x = offscreenXWindow(nw, nh);
+  }
+  ASSERT_FALSE(x.empty()) << "no offscreen X window of " << nw << "x" << nh;
+  const std::vector<uint32_t> px = captureXWindow(x, nw, nh);
+  ASSERT_EQ(px.size(), size_t(nw) * nh);
+  auto mapAt = [&](int row) {
+    int map = 0;
+    for (int col = 1; col < nw / 2; ++col) map += sameColour(px[size_t(row) * nw + col], kRed);
+    return map > nw / 4;
+  };
+  EXPECT_FALSE(mapAt(nh - 11)) << "the toolbar along the new bottom edge";
+  EXPECT_TRUE(mapAt(nh - 30)) << "the map right above it, as at the old size";
+  EXPECT_TRUE(mapAt(nh / 4));
+}
+
 TEST_F(EndToEnd, CreateAndDestroyWhileTheRenderThreadDrawsAndTheHostPolls) {
   const int threadsBefore = threadsOfThisProcess();
   const int windowsBefore = popoutWindowsOpen();

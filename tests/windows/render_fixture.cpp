@@ -37,10 +37,15 @@ void TestWindow::create(int width, int height, WNDPROC topProc) {
 void TestWindow::destroy() {
   if (record) {
     registryErase(id);
-    if (record->renderTargetView) record->renderTargetView->Release();
-    if (record->swapChain) record->swapChain->Release();
-    record->renderTargetView = nullptr;
-    record->swapChain = nullptr;
+    // as the library does: on the render thread while the window exists, so
+    // Wine's render thread keeps drawing for the tests that follow
+    PopoutWindow* w = record.get();
+    engineOnRenderThread(standInEngine(), [w] {
+      if (w->renderTargetView) w->renderTargetView->Release();
+      if (w->swapChain) w->swapChain->Release();
+      w->renderTargetView = nullptr;
+      w->swapChain = nullptr;
+    });
   }
   if (top) DestroyWindow(top);
   top = content = nullptr;

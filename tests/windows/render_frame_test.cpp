@@ -1,6 +1,6 @@
 // A pop-out window's frame on the stand-in engine's render thread: when it
-// draws, its swap chain's size, the pixels it presents, the engine state it
-// leaves behind, and its exclusion with the release on the window thread.
+// draws, its swap chain's size, the pixels it presents, and the engine state
+// it leaves behind.
 #include <d3dcompiler.h>
 
 #include <atomic>
@@ -393,72 +393,6 @@ TEST_F(WindowFrameTest, AFrameLeavesTheEngineStateAsItFoundIt) {
     }
   }));
   ASSERT_TRUE(engineOnRenderThread(engine, [&] { s.release(c); }));
-}
-
-// ---------------------------------------------------------------------------
-// The release on the window thread against frames on the render thread.
-
-PopoutWindow* destroyedRecord = nullptr;
-LRESULT CALLBACK releasingProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_DESTROY && destroyedRecord) releaseWindowTargets(*destroyedRecord);
-  return DefWindowProcW(hwnd, msg, wp, lp);
-}
-
-TEST_F(WindowFrameTest, ReleaseWaitsForAFrameThatSendsToTheWindow) {
-  window.create(80, 60, releasingProc);
-  setTexture(texture, 0, 0, 1, 1);
-  frame(window);
-  ASSERT_NE(window.record->swapChain, nullptr);
-  // The render thread holds the lock and sends a message to the window, as
-  // DXGI may during Present: the waiting window thread must answer it.
-  std::atomic<bool> holding{false}, sentAnswered{false};
-  std::thread render([&] {
-    std::lock_guard<std::mutex> lock(window.record->targetsMutex);
-    holding = true;
-    DWORD_PTR result = 0;
-    sentAnswered = SendMessageTimeoutW(window.content, WM_NULL, 0, 0, SMTO_NORMAL, 3000, &result) != 0;
-  });
-  while (!holding) Sleep(1);
-  const ULONGLONG start = GetTickCount64();
-  releaseWindowTargets(*window.record);
-  render.join();
-  EXPECT_TRUE(sentAnswered);
-  EXPECT_LT(GetTickCount64() - start, 2500u);
-  EXPECT_EQ(window.record->swapChain, nullptr);
-  EXPECT_EQ(window.record->renderTargetView, nullptr);
-}
-
-TEST_F(WindowFrameTest, DestroyingTheWindowDuringFramesReleasesOnceAndNeverOverlaps) {
-  window.create(80, 60, releasingProc);
-  destroyedRecord = window.record.get();
-  setTexture(texture, 0, 0, 1, 1);
-  std::atomic<bool> stop{false};
-  std::atomic<int> frames{0};
-  ASSERT_TRUE(engineOnRenderThread(engine, [&] {}));
-  std::thread issuer([&] {
-    while (!stop) {
-      engineOnRenderThread(engine, [&] { RenderEventFunc(window.id); ++frames; }, 5000);
-    }
-  });
-  auto pumpUntil = [](auto done) {
-    const ULONGLONG start = GetTickCount64();
-    while (!done() && GetTickCount64() - start < 20000) {
-      MSG msg;
-      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-      Sleep(1);
-    }
-  };
-  pumpUntil([&] { return frames >= 3; });
-  window.record->open = false;  // as WM_CLOSE does before destroying
-  DestroyWindow(window.top);
-  window.top = window.content = nullptr;
-  const int atDestroy = frames;
-  pumpUntil([&] { return frames >= atDestroy + 3; });
-  stop = true;
-  issuer.join();
-  destroyedRecord = nullptr;
-  EXPECT_EQ(window.record->swapChain, nullptr);
-  EXPECT_EQ(window.record->renderTargetView, nullptr);
 }
 
 }  // namespace

@@ -511,4 +511,50 @@ TEST_F(PopoutWindows, CreateAndDestroyTwoHundredTimesWhileAnotherThreadPolls) {
   }
 }
 
+// Another host thread destroys the id that a create on this thread is still
+// starting (ids are sequential, so the next one is easy to hit), from before
+// the record exists until create has returned. Whatever the moment, create
+// returns 0 or that id, and nothing of the window stays behind: no window of
+// the library's class, no thread, no handle.
+TEST_F(PopoutWindows, ADestroyOnAnotherThreadWhileCreateStartsLeavesNothingBehind) {
+  const int learned = api.create(L"vn race probe", 320, 240);
+  ASSERT_NE(learned, 0);
+  api.destroy(learned);
+  const int windowsBefore = popoutWindowsOpen();
+  const int threadsBefore = threadsOfThisProcess();
+  int handlesBefore = -1;
+  int next = learned + 1, failed = 0;
+  // from create's start to the first destroy: before the record exists, while
+  // the thread starts, while the window is made and shown, after create returned
+  const int delaysUs[] = {0, 0, 200, 1000, 3000, 8000, 20000, 80000};
+  constexpr int kDelays = sizeof delaysUs / sizeof delaysUs[0], kRounds = 5 * kDelays;
+  for (int round = 0; round < kRounds; ++round) {
+    if (round == kDelays) handlesBefore = handlesOfThisProcess();
+    const int predicted = next++;
+    std::atomic<bool> started{false}, returned{false};
+    std::thread other([&] {
+      while (!started.load()) Sleep(0);
+      const auto from = std::chrono::steady_clock::now();
+      while (std::chrono::steady_clock::now() - from < std::chrono::microseconds(delaysUs[round % kDelays])) Sleep(0);
+      while (!returned.load()) api.destroy(predicted);
+      api.destroy(predicted);
+    });
+    started = true;
+    const int id = api.create(L"vn race", 320, 240);
+    returned = true;
+    other.join();
+    if (id == 0) ++failed;
+    else EXPECT_EQ(id, predicted) << "round " << round;
+    EXPECT_TRUE(within(2000, [&] { return popoutWindowsOpen() == windowsBefore; }))
+        << "round " << round << ": a window of the library's class is left";
+    EXPECT_EQ(api.size(predicted), std::make_pair(0, 0)) << "round " << round;
+  }
+  printf("create returned 0 in %d of %d rounds\n", failed, kRounds);
+  EXPECT_TRUE(within(2000, [&] { return threadsOfThisProcess() <= threadsBefore; }))
+      << threadsOfThisProcess() << " threads now, " << threadsBefore << " before";
+  if (handlesBefore >= 0) {  // a thread handle left per round would add 32
+    EXPECT_LE(handlesOfThisProcess(), handlesBefore + 5) << handlesBefore << " after the first rounds";
+  }
+}
+
 }  // namespace

@@ -115,7 +115,7 @@ TEST_F(SettingsFolder, AMissingFolderMeansNothingSavedAndNothingRestored) {
   EXPECT_EQ(GetFileAttributesW(folder.c_str()), INVALID_FILE_ATTRIBUTES);
   loadWindowSettings(*w);
   EXPECT_EQ(w->mapZoom.load(), 99.0f);
-  EXPECT_EQ(w->windowX.load(), -1);
+  EXPECT_EQ(w->windowX.load(), kNoSavedPosition);
   EXPECT_EQ(w->windowWidth.load(), 900);
 }
 

@@ -1,0 +1,39 @@
+// A view's last track label layout: the labels' final centres and text
+// sizes, with everything they were made from, so that a frame whose inputs
+// are all unchanged draws from them instead of laying out again. Each view
+// (a pop-out window, the overlay) keeps its own in its record. Render thread
+// only.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct TrackLabelSet;
+
+// What a layout reads besides the label set: the map rectangle, the style
+// fields of the measuring and moving passes, and the font's metrics.
+struct TrackLabelLayoutInputs {
+  float originX = 0.0f, originY = 0.0f, width = 0.0f, height = 0.0f;
+  float fontSizeMax = 0.0f;
+  bool spread = false;
+  bool avoid = false;
+  const void* font = nullptr;
+  float fontSize = 0.0f;         // the font's own size, which scales its advances
+  float fallbackAdvance = 0.0f;
+  int advanceCount = 0;
+  uint32_t advanceHash = 0;      // of the first advances: a font rebuilt in place
+};
+
+struct TrackLabelLayout {
+  // Held, so that no later set can be allocated at its address; null when
+  // the view has no layout.
+  std::shared_ptr<const TrackLabelSet> set;
+  TrackLabelLayoutInputs inputs;
+  std::vector<float> centres;    // x, y of each label's final box centre
+  std::vector<float> textSizes;  // w, h of each label's text
+};
+
+// Bit for bit: a float that merely compares equal (0 and -0) may still lay
+// out differently.
+bool sameLayoutInputs(const TrackLabelLayoutInputs& a, const TrackLabelLayoutInputs& b);
+bool sameLabelSet(const TrackLabelSet& a, const TrackLabelSet& b);

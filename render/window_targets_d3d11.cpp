@@ -1,0 +1,119 @@
+// A pop-out window's swap chain and view, let go before its window is
+// destroyed. Under Wine's Direct3D a swap chain released on any thread but the
+// one that draws, or after its window is gone, takes the render thread's
+// drawing with it while no other swap chain is alive, and one released inside
+// WM_DESTROY keeps megabytes of the window's memory. So the window thread
+// hands both to the render thread and waits, bounded, for the next render
+// event to release them; only if none comes does it release them itself.
+#include <d3d11.h>
+#include <dxgi.h>
+#include <windows.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+#include "render/render_releases.h"
+#include "render/swap_chain.h"
+#include "render/window_frame.h"
+
+namespace {
+
+constexpr ULONGLONG kLockBoundMs = 1000;
+// Long enough for a render event at a few frames per second; the host's
+// destroy waits at most 2000 ms for the whole close.
+constexpr DWORD kHandOverMs = 250;
+
+enum HandOverState : int { kWaiting, kTaken, kReclaimed };
+
+struct TargetsHandOver {
+  ID3D11RenderTargetView* view = nullptr;
+  IDXGISwapChain* swapChain = nullptr;
+  std::atomic<int> state{kWaiting};  // whoever moves it on from kWaiting releases both
+  HANDLE released = nullptr;         // set by the render thread once both are gone
+  ~TargetsHandOver() {
+    if (released) CloseHandle(released);
+  }
+};
+
+void releaseBoth(ID3D11RenderTargetView*& view, IDXGISwapChain*& swapChain) {
+  if (view) view->Release();
+  view = nullptr;
+  if (swapChain) swapChain->Release();
+  swapChain = nullptr;
+}
+
+// Messages that DXGI on the render thread sends to this window's thread
+// (Wine sets window properties that way) are answered while waiting: those
+// already waiting first, then those that come during the wait.
+void answerSentMessages(DWORD waitMs, HANDLE event) {
+  MSG msg;
+  PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  MsgWaitForMultipleObjectsEx(event ? 1 : 0, event ? &event : nullptr, waitMs, QS_SENDMESSAGE, 0);
+  PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+}
+
+bool waitAnswering(HANDLE event, DWORD boundMs) {
+  const ULONGLONG start = GetTickCount64();
+  for (;;) {
+    if (WaitForSingleObject(event, 0) == WAIT_OBJECT_0) return true;
+    const ULONGLONG waited = GetTickCount64() - start;
+    if (waited >= boundMs) return false;
+    answerSentMessages(static_cast<DWORD>(boundMs - waited), event);
+  }
+}
+
+}  // namespace
+
+bool lockTargetsFromWindowThread(PopoutWindow& window) {
+  const ULONGLONG start = GetTickCount64();
+  while (!window.targetsMutex.try_lock()) {
+    if (GetTickCount64() - start >= kLockBoundMs) return false;
+    // a frame waiting on a message it sent here can then finish and let go
+    answerSentMessages(1, nullptr);
+  }
+  return true;
+}
+
+void releaseHeldTargets(PopoutWindow& window) {
+  releaseBoth(window.renderTargetView, window.swapChain);
+}
+
+void releaseWindowTargets(PopoutWindow& window) {
+  // A frame holding them this long sees the window closed and lets go of
+  // them itself, on the render thread.
+  if (!lockTargetsFromWindowThread(window)) return;
+  auto handOver = std::make_shared<TargetsHandOver>();
+  {
+    std::lock_guard<std::mutex> targets(window.targetsMutex, std::adopt_lock);
+    std::swap(handOver->view, window.renderTargetView);
+    std::swap(handOver->swapChain, window.swapChain);
+  }
+  if (!handOver->view && !handOver->swapChain) return;
+
+  handOver->released = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  bool posted = false;
+  if (handOver->released) {
+    try {
+      postRenderRelease([handOver] {
+        int expected = kWaiting;
+        if (!handOver->state.compare_exchange_strong(expected, kTaken)) return;
+        releaseBoth(handOver->view, handOver->swapChain);
+        SetEvent(handOver->released);
+      });
+      posted = true;
+    } catch (...) {
+    }
+  }
+  if (posted && waitAnswering(handOver->released, kHandOverMs)) return;
+  int expected = kWaiting;
+  if (handOver->state.compare_exchange_strong(expected, kReclaimed)) {
+    releaseBoth(handOver->view, handOver->swapChain);  // no render event came
+    // the listed hand-over now does nothing and needs no event till it goes
+    if (handOver->released) CloseHandle(handOver->released);
+    handOver->released = nullptr;
+    return;
+  }
+  waitAnswering(handOver->released, kHandOverMs);  // the render thread is letting go right now
+}

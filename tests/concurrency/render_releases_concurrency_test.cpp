@@ -1,0 +1,45 @@
+// Window threads posting releases while the render thread runs them at every
+// event and a device shutdown runs what is left: every release runs exactly
+// once, and the render thread never waits for the posters.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "render/render_releases.h"
+
+namespace {
+
+TEST(RenderReleasesUnderLoad, EveryReleaseRunsExactlyOnce) {
+  constexpr int kPosters = 4, kEach = 2000;
+  auto runs = std::make_shared<std::vector<std::atomic<int>>>(kPosters * kEach);
+  std::atomic<bool> posting{true};
+  std::thread render([&] {
+    noteRenderThread();
+    while (posting.load()) {
+      runRenderReleases();
+      EXPECT_TRUE(onRenderThread());
+    }
+  });
+  std::vector<std::thread> posters;
+  for (int p = 0; p < kPosters; ++p) {
+    posters.emplace_back([runs, p] {
+      for (int i = 0; i < kEach; ++i) {
+        const int slot = p * kEach + i;
+        postRenderRelease([runs, slot] { (*runs)[slot].fetch_add(1); });
+        EXPECT_FALSE(onRenderThread());
+      }
+    });
+  }
+  for (std::thread& t : posters) t.join();
+  posting = false;
+  render.join();
+  runAllRenderReleases();
+  int wrong = 0;
+  for (const std::atomic<int>& r : *runs) wrong += r.load() != 1;
+  EXPECT_EQ(wrong, 0);
+}
+
+}  // namespace
