@@ -35,7 +35,8 @@ bool sameFloat(float a, float b) {
 
 // The fields a file can set, read the plain way.
 struct Loaded {
-  int32_t windowX = -1, windowY = -1, windowWidth = 640, windowHeight = 480;
+  int32_t windowX = kNoSavedPosition, windowY = kNoSavedPosition;
+  int32_t windowWidth = 640, windowHeight = 480;
   bool alwaysOnTop = false, followPlayer = false, syncRotation = false;
   float mapRotation = 0.0f, mapZoom = 500.0f;
 };
@@ -58,8 +59,8 @@ Loaded plainLoad(const std::string& bytes) {
     const float v = std::isnan(d)                  ? std::copysign(NAN, d)
                     : std::fabs(d) >= 0x1.ffffffp+127 ? std::copysign(INFINITY, d)
                                                       : static_cast<float>(d);
-    if (key == "windowX") r.windowX = truncatedOr(v, -1);
-    else if (key == "windowY") r.windowY = truncatedOr(v, -1);
+    if (key == "windowX") r.windowX = truncatedOr(v, kNoSavedPosition);
+    else if (key == "windowY") r.windowY = truncatedOr(v, kNoSavedPosition);
     else if (key == "windowWidth") r.windowWidth = truncatedOr(v, 0);
     else if (key == "windowHeight") r.windowHeight = truncatedOr(v, 0);
     else if (key == "alwaysOnTop") r.alwaysOnTop = v != 0.0f;
