@@ -11,8 +11,11 @@
 #include "overlay/overlay_window.h"
 #include "render/device_resources.h"
 #include "render/state_backup.h"
+#include "core/window_registry.h"
+#include "overlay/overlay_access.h"
 #include "render/texture_view.h"
-#include "render/ui_context.h"
+#include "render/ui_shared.h"
+#include "render/ui_view.h"
 #include "theme/theme.h"
 
 namespace {
@@ -99,6 +102,14 @@ ImTextureID makeMapView(void* hostTexture) {
   return static_cast<ImTextureID>(p.overlayMapTextureView.get());
 }
 
+// The overlay's UI context once the host destroyed its record: the overlay
+// goes on drawing its map and events. Leaked like the pipeline; its context
+// goes with every other at teardown.
+UiView& recordlessOverlayView() {
+  static UiView* view = new UiView();
+  return *view;
+}
+
 void drawOverlayFrame() {
   if (!overlayState.overlayVisible.load()) return;
   BlitPipeline& p = blitPipeline();
@@ -108,16 +119,23 @@ void drawOverlayFrame() {
   const float h = overlayState.overlayDisplayHeight.load();
   if (!(w > 0.0f && h > 0.0f)) return;
 
+  // The reference keeps the record, and with it the UI context, alive for
+  // the frame even if the host destroys it meanwhile.
+  const WindowRef record = registryFind(overlayWindowHandle(overlayState));
+  UiView& ui = record ? record->uiView : recordlessOverlayView();
+  const UiViewFrame view(ui);
+  if (!view.entered) return;
+
   DeviceStateBackup backup;
   capture(backup, p.context);
   ComHolder<ID3D11RenderTargetView> target;  // released after the restore below
   RestoreOnExit restoreOnExit{backup, p.context};
-  const ThemePalette palette = FetchTheme();
+  const ThemePalette palette = FetchTheme(ui.themeGeneration);
   feedOverlayInput(overlayState, w, h);
   ImGui_ImplDX11_NewFrame();
   ImGui::NewFrame();
   p.overlayMapTextureView.reset();  // the previous frame's view has been drawn
-  drawOverlayWindow(overlayState, palette, makeMapView);
+  drawOverlayWindow(overlayState, record.get(), palette, makeMapView);
   ImGui::Render();
 
   makeTargetView(p.device.load(), backup.renderTargets[0].get(), target);

@@ -4,9 +4,7 @@
 
 #include "core/atomic_store.h"
 #include "core/input_event_queue.h"
-#include "core/window_registry.h"
 #include "labels/track_label_draw.h"
-#include "overlay/overlay_access.h"
 #include "render/ui_input.h"
 #include "ui/map_ui.h"
 #include "ui/ui_command.h"
@@ -106,7 +104,8 @@ void feedOverlayInput(OverlayState& s, float width, float height) {
               s.overlayLeftDown.load(), s.overlayRightDown.load(), s.overlayWheelDelta.exchange(0));
 }
 
-void drawOverlayWindow(OverlayState& s, const ThemePalette& palette, MakeOverlayMapView makeView) {
+void drawOverlayWindow(OverlayState& s, PopoutWindow* record, const ThemePalette& palette,
+                       MakeOverlayMapView makeView) {
   float a = s.overlayAlpha.load();
   const float m = s.overlayMapAlpha.load();
   const float bg = s.overlayBgAlpha.load();
@@ -114,10 +113,6 @@ void drawOverlayWindow(OverlayState& s, const ThemePalette& palette, MakeOverlay
   if (s.overlayWantsMouse.load() && a < kAlphaFloorWithMouse) a = kAlphaFloorWithMouse;
   const bool alphaPushed = a < kOpaqueAlpha;
   if (alphaPushed) ImGui::PushStyleVar(ImGuiStyleVar_Alpha, a);
-
-  // The reference keeps the record alive for the frame even if the host
-  // destroys it meanwhile; null once it has been destroyed.
-  const WindowRef record = registryFind(overlayWindowHandle(s));
 
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
   ImGui::SetNextWindowPos(ImVec2(80.0f, 80.0f), ImGuiCond_FirstUseEver, ImVec2(0.0f, 0.0f));
@@ -131,7 +126,7 @@ void drawOverlayWindow(OverlayState& s, const ThemePalette& palette, MakeOverlay
   if (bgPushed) ImGui::PopStyleColor();
 
   MapArea area;
-  if (visible) area = drawMapContents(s, record.get(), palette, makeView, alphaPushed, a, m);
+  if (visible) area = drawMapContents(s, record, palette, makeView, alphaPushed, a, m);
   ImGui::End();
 
   // The host decides about visibility; the overlay only reports the click.

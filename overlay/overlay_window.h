@@ -2,6 +2,7 @@
 // map image, its map events, labels, corner mark, close command and interface.
 // Render thread, inside one UI frame; no Direct3D here, so it runs natively too.
 #pragma once
+#include "core/popout_window.h"
 #include "imgui.h"
 #include "overlay/overlay_state.h"
 #include "theme/theme_palette.h"
@@ -14,7 +15,8 @@ using MakeOverlayMapView = ImTextureID (*)(void* texture);
 // exchange with 0 (raw units of 120 per notch). Before NewFrame.
 void feedOverlayInput(OverlayState& s, float width, float height);
 
-// Everything between NewFrame and Render. The overlay's record comes from
-// overlayWindowHandle; when the host destroyed it, only the map and its events
-// remain.
-void drawOverlayWindow(OverlayState& s, const ThemePalette& palette, MakeOverlayMapView makeView);
+// Everything between NewFrame and Render. record is the overlay's record
+// (found through overlayWindowHandle before the frame chose its UI context);
+// null once the host destroyed it: then only the map and its events remain.
+void drawOverlayWindow(OverlayState& s, PopoutWindow* record, const ThemePalette& palette,
+                       MakeOverlayMapView makeView);

@@ -1,6 +1,7 @@
-// The shared UI context: input settings, style, theme, fonts and the UI
-// renderer on the engine's device. Set up on the thread that creates the
-// device resources; afterwards used only by the render thread.
+// The shared UI: the font atlas, and the context that owns the UI renderer on
+// the engine's device (with every context's settings, style and theme, so it
+// reads like a view's). Set up on the thread that creates the device
+// resources; afterwards used only by the render thread.
 #include <windows.h>
 
 #include <cstring>
@@ -8,9 +9,9 @@
 #include "imgui.h"
 #include "imgui_impl_dx11.h"
 #include "render/ui_context.h"
+#include "render/ui_shared.h"
+#include "render/ui_view.h"
 #include "theme/theme.h"
-
-std::atomic<bool> uiReady{false};
 
 namespace {
 
@@ -71,19 +72,11 @@ void addFonts() {
 
 void initUi(ID3D11Device* device, ID3D11DeviceContext* context) {
   IMGUI_CHECKVERSION();
-  ImGui::CreateContext();
-  ImGuiIO& io = ImGui::GetIO();
-  io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
-  io.IniFilename = nullptr;
-
-  ImGui::StyleColorsDark();
-  ImGuiStyle& style = ImGui::GetStyle();
-  style.WindowRounding = 0.0f;
-  style.WindowBorderSize = 0.0f;
-  style.WindowMinSize = ImVec2(4.0f, 4.0f);
-  style.FrameRounding = 3.0f;
-  style.ScrollbarRounding = 3.0f;
-  style.GrabRounding = 3.0f;
+  UiShared& shared = uiShared();
+  shared.atlas = IM_NEW(ImFontAtlas)();
+  shared.owner = ImGui::CreateContext(shared.atlas);
+  ImGui::SetCurrentContext(shared.owner);
+  configureUiContext();
   InitTheme();
 
   addFonts();
@@ -91,9 +84,16 @@ void initUi(ID3D11Device* device, ID3D11DeviceContext* context) {
   uiReady.exchange(true);
 }
 
+// The views first: they only point at the owner's renderer data and at the
+// atlas, which go last.
 void shutdownUi() {
   if (!uiReady.load()) return;
-  ImGui_ImplDX11_Shutdown();
-  ImGui::DestroyContext();
   uiReady.exchange(false);
+  destroyAllUiViews();
+  UiShared& shared = uiShared();
+  ImGui::SetCurrentContext(shared.owner);
+  ImGui_ImplDX11_Shutdown();
+  ImGui::DestroyContext(shared.owner);
+  IM_DELETE(shared.atlas);
+  shared = UiShared{};
 }

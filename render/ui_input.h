@@ -1,5 +1,5 @@
-// Feeds one view's display size and mouse state into the shared UI context
-// before its UI frame. Render thread.
+// Feeds one view's display size and mouse state into the current UI context
+// (the view's own) before its UI frame. Render thread.
 #pragma once
 #include <cstdint>
 

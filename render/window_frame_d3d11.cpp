@@ -14,7 +14,8 @@
 #include "render/swap_chain.h"
 #include "render/texture_view.h"
 #include "render/ui_input.h"
-#include "render/ui_context.h"
+#include "render/ui_shared.h"
+#include "render/ui_view.h"
 #include "render/window_frame.h"
 #include "render/window_input.h"
 #include "theme/theme.h"
@@ -70,8 +71,12 @@ void blit(PopoutWindow& window, BlitPipeline& p, ID3D11ShaderResourceView* view,
   c->Draw(3, 0);
 }
 
+// In the window's own UI context: nothing of another view's windows, popups
+// or mouse reaches it.
 void uiFrame(PopoutWindow& window, float w, float h) {
-  const ThemePalette palette = FetchTheme();
+  const UiViewFrame view(window.uiView);
+  if (!view.entered) return;
+  const ThemePalette palette = FetchTheme(window.uiView.themeGeneration);
   feedWindowInput(window, w, h);
   ImGui_ImplDX11_NewFrame();
   ImGui::NewFrame();

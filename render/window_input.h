@@ -1,5 +1,5 @@
-// Feeds one window's size and mouse state into the shared UI context before
-// its UI frame. Render thread.
+// Feeds one window's size and mouse state into the current UI context (the
+// window's own) before its UI frame. Render thread.
 #pragma once
 #include "core/popout_window.h"
 

@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
-# Builds and runs the track-label benchmark natively, without sanitizers.
+# Builds and runs the native benchmarks without sanitizers: the track labels'
+# (bench_labels) and the views' contexts (bench_views). One name as argument
+# runs only that one: bash scripts/bench.sh views
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 bash "$ROOT/scripts/install-deps.sh" >/dev/null
 configure_native native-release ""
-cmake --build "$BUILD/native-release" -j "$JOBS" --target bench_labels
-exec "$BUILD/native-release/bench_labels"
+names=("${1:-labels}")
+[ $# -eq 0 ] && names=(labels views)
+for name in "${names[@]}"; do
+  cmake --build "$BUILD/native-release" -j "$JOBS" --target "bench_$name"
+  "$BUILD/native-release/bench_$name"
+done

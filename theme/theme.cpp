@@ -1,15 +1,16 @@
 // The process-wide theme: the host's palette (host thread writes it), and its
-// application to the shared UI style (render thread, between frames).
+// application to each view's UI style (render thread, between frames).
 #include "theme/theme.h"
 
 #include "core/atomic_store.h"
+#include "core/host_numbers.h"
 #include "imgui.h"
 #include "theme/theme_state.h"
 
 std::atomic<int> themeIndex{0};
 std::mutex themeMutex;
 ThemePalette themePalette{};
-std::atomic<bool> themeDirty{false};
+std::atomic<uint32_t> themeGeneration{0};
 
 const ThemePalette kDefaultThemePalette = {
     {0.12f, 0.12f, 0.12f, 1.0f},     // windowBg
@@ -38,13 +39,17 @@ ImVec4 withAlpha(const ThemeColor& c, float a) { return ImVec4(c.r, c.g, c.b, a)
 
 void setTheme(const ThemePalette* palette, int index) noexcept {
   if (palette == nullptr) return;
+  // made safe here, once: every colour the UI draws derives from these
+  ThemePalette safe = *palette;
+  float* channels = &safe.windowBg.r;
+  for (int i = 0; i < kThemeSlotCount * 4; ++i) channels[i] = unitChannel(channels[i]);
   {
     std::lock_guard<std::mutex> lock(themeMutex);
-    themePalette = *palette;
+    themePalette = safe;
   }
   atomicStore(themeIndex, index);
-  // set last: a frame that sees the flag finds the palette already stored
-  atomicStore(themeDirty, true);
+  // counted last: a frame that sees the new count finds the palette stored
+  themeGeneration.fetch_add(1);
 }
 
 void ApplyThemeToStyle(const ThemePalette& p) {
@@ -95,10 +100,20 @@ void InitTheme() {
   ApplyThemeToStyle(themePalette);
 }
 
-ThemePalette FetchTheme() {
-  // cleared before the copy: a palette arriving in between is shown next frame
-  const bool arrived = themeDirty.exchange(false);
+void ApplyCurrentTheme(uint32_t& appliedGeneration) {
+  appliedGeneration = themeGeneration.load();
   std::lock_guard<std::mutex> lock(themeMutex);
-  if (arrived) ApplyThemeToStyle(themePalette);
+  ApplyThemeToStyle(themePalette);
+}
+
+ThemePalette FetchTheme(uint32_t& appliedGeneration) {
+  // read before the copy: a palette arriving in between is applied again
+  // next frame, never lost
+  const uint32_t current = themeGeneration.load();
+  std::lock_guard<std::mutex> lock(themeMutex);
+  if (current != appliedGeneration) {
+    ApplyThemeToStyle(themePalette);
+    appliedGeneration = current;
+  }
   return themePalette;
 }

@@ -1,14 +1,17 @@
 // Process-wide theme state behind theme.h: the palette under its mutex and
-// the flag that tells the render thread a new palette waits to be applied.
+// the count that tells each view's style a new palette waits to be applied.
 #pragma once
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 
 #include "theme/theme_palette.h"
 
 extern std::mutex themeMutex;           // guards themePalette
 extern ThemePalette themePalette;       // all zero until a palette is set
-extern std::atomic<bool> themeDirty;    // a palette arrived that the style does not show yet
+// Palettes set so far; a view whose style took an older count applies the
+// current palette at its next frame.
+extern std::atomic<uint32_t> themeGeneration;
 
 // The palette used until the host sends one.
 extern const ThemePalette kDefaultThemePalette;

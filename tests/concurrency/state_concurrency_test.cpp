@@ -70,6 +70,7 @@ TEST(StateConcurrency, HostReplacesLabelsStyleAndThemeWhileTheRendererReads) {
 
   std::thread render([&] {
     int lastGeneration = 0;
+    uint32_t applied = 0;
     while (!done.load()) {
       {
         // what a frame takes: the current set, then read without the lock
@@ -99,7 +100,7 @@ TEST(StateConcurrency, HostReplacesLabelsStyleAndThemeWhileTheRendererReads) {
       (void)sink;
       (void)window->trackLabelsEnabled.load();
 
-      const ThemePalette p = FetchTheme();
+      const ThemePalette p = FetchTheme(applied);
       const float* f = &p.windowBg.r;
       for (int i = 1; i < 36; ++i)
         if (f[i] != f[0]) torn.fetch_add(1);
@@ -132,7 +133,6 @@ TEST(StateConcurrency, HostReplacesLabelsStyleAndThemeWhileTheRendererReads) {
     themePalette = ThemePalette{};
   }
   themeIndex.exchange(0);
-  themeDirty.exchange(false);
   ImGui::DestroyContext(context);
   ImGui::SetCurrentContext(previous);
 }

@@ -10,6 +10,7 @@
 #include "core/window_registry.h"
 #include "imgui.h"
 #include "imgui_internal.h"
+#include "overlay/overlay_access.h"
 #include "overlay/overlay_window.h"
 #include "ui/ui_assert.h"
 
@@ -73,7 +74,9 @@ struct OverlayWindowTest : ::testing::Test {
     s.overlayLeftDown = left;
     feedOverlayInput(s, 1280, 800);
     ImGui::NewFrame();
-    drawOverlayWindow(s, testPalette(), makeView);
+    // found before the frame, as the overlay frame does
+    const WindowRef record = registryFind(overlayWindowHandle(s));
+    drawOverlayWindow(s, record.get(), testPalette(), makeView);
     ImGui::Render();
   }
   ImGuiWindow* overlayWindow() { return ImGui::FindWindowByName("Ironvale Map##vantoringame"); }

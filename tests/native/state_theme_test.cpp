@@ -20,7 +20,7 @@ struct ThemeAtLoad : ::testing::Test {
   ImGuiContext* context = nullptr;
   ThemePalette savedPalette{};
   int savedIndex = 0;
-  bool savedDirty = false;
+  uint32_t applied = 0;  // the generation the test context's style shows
   int assertsBefore = 0;
 
   void SetUp() override {
@@ -33,7 +33,7 @@ struct ThemeAtLoad : ::testing::Test {
       themePalette = ThemePalette{};
     }
     savedIndex = themeIndex.exchange(0);
-    savedDirty = themeDirty.exchange(false);
+    applied = themeGeneration.load();
     assertsBefore = uiAssertFailures();
   }
   void TearDown() override {
@@ -43,7 +43,6 @@ struct ThemeAtLoad : ::testing::Test {
       themePalette = savedPalette;
     }
     themeIndex.exchange(savedIndex);
-    themeDirty.exchange(savedDirty);
     ImGui::DestroyContext(context);
     ImGui::SetCurrentContext(previous);
   }
@@ -78,15 +77,16 @@ void expectColor(const ImVec4& got, float r, float g, float b, float a, const ch
 }
 
 TEST_F(ThemeAtLoad, NullPaletteChangesNothing) {
+  const uint32_t generation = themeGeneration.load();
   KXPOPOUT_SetTheme(nullptr, 4);
   EXPECT_TRUE(samePalette(storedPalette(), ThemePalette{}));
   EXPECT_EQ(themeIndex.load(), 0);
-  EXPECT_FALSE(themeDirty.load());
+  EXPECT_EQ(themeGeneration.load(), generation);
 }
 
 TEST_F(ThemeAtLoad, NoPaletteSentGivesTheDefault) {
   InitTheme();
-  EXPECT_TRUE(samePalette(FetchTheme(), kDefaultThemePalette));
+  EXPECT_TRUE(samePalette(FetchTheme(applied), kDefaultThemePalette));
   expectColor(style(ImGuiCol_Text), 1.0f, 1.0f, 1.0f, 1.0f, "text");
   expectColor(style(ImGuiCol_WindowBg), 0.12f, 0.12f, 0.12f, 1.0f, "window");
   expectColor(style(ImGuiCol_TitleBgActive), 0.26f, 0.59f, 0.98f, 1.0f, "title");
@@ -109,7 +109,7 @@ TEST_F(ThemeAtLoad, ClearAccentAlphaIsReplacedBeforeTheInterfaceButKeptAfter) {
 
   // after: applied unchanged by the next fetch
   KXPOPOUT_SetTheme(host(clear), 3);
-  EXPECT_TRUE(samePalette(FetchTheme(), clear));
+  EXPECT_TRUE(samePalette(FetchTheme(applied), clear));
   expectColor(style(ImGuiCol_TitleBgActive), 0.5f, 0.5f, 0.5f, 0.0f, "accent kept");
   EXPECT_EQ(themeIndex.load(), 3);
 }
@@ -118,13 +118,42 @@ TEST_F(ThemeAtLoad, TwoPalettesBetweenFramesShowTheSecondWrittenOnce) {
   InitTheme();
   KXPOPOUT_SetTheme(host(paletteOf(0.25f)), 1);
   KXPOPOUT_SetTheme(host(paletteOf(0.75f)), 2);
-  EXPECT_TRUE(samePalette(FetchTheme(), paletteOf(0.75f)));
+  EXPECT_TRUE(samePalette(FetchTheme(applied), paletteOf(0.75f)));
   expectColor(style(ImGuiCol_Text), 0.75f, 0.75f, 0.75f, 0.75f, "second palette");
 
   // nothing new arrived: the next fetch leaves the style alone
   ImGui::GetStyle().Colors[ImGuiCol_Text] = ImVec4(0.1f, 0.2f, 0.3f, 0.4f);
-  EXPECT_TRUE(samePalette(FetchTheme(), paletteOf(0.75f)));
+  EXPECT_TRUE(samePalette(FetchTheme(applied), paletteOf(0.75f)));
   expectColor(style(ImGuiCol_Text), 0.1f, 0.2f, 0.3f, 0.4f, "not written again");
+}
+
+// Every view has a context of its own: the first view to fetch a new palette
+// does not use it up for the others, and a context made later starts with it.
+TEST_F(ThemeAtLoad, ANewPaletteReachesEveryViewsContext) {
+  InitTheme();
+  ImGuiContext* other = ImGui::CreateContext();
+  uint32_t otherApplied = applied;
+  KXPOPOUT_SetTheme(host(paletteOf(0.25f)), 1);
+
+  EXPECT_TRUE(samePalette(FetchTheme(applied), paletteOf(0.25f)));
+  expectColor(style(ImGuiCol_Text), 0.25f, 0.25f, 0.25f, 0.25f, "first view");
+  ImGui::SetCurrentContext(other);
+  expectColor(style(ImGuiCol_Text), 1.0f, 1.0f, 1.0f, 1.0f, "second view before its frame");
+  EXPECT_TRUE(samePalette(FetchTheme(otherApplied), paletteOf(0.25f)));
+  expectColor(style(ImGuiCol_Text), 0.25f, 0.25f, 0.25f, 0.25f, "second view");
+
+  ImGuiContext* later = ImGui::CreateContext();
+  ImGui::SetCurrentContext(later);
+  uint32_t laterApplied = 0;
+  ApplyCurrentTheme(laterApplied);
+  expectColor(style(ImGuiCol_Text), 0.25f, 0.25f, 0.25f, 0.25f, "a context made later");
+  ImGui::GetStyle().Colors[ImGuiCol_Text] = ImVec4(0.1f, 0.2f, 0.3f, 0.4f);
+  FetchTheme(laterApplied);
+  expectColor(style(ImGuiCol_Text), 0.1f, 0.2f, 0.3f, 0.4f, "nothing new for it");
+
+  ImGui::DestroyContext(later);
+  ImGui::DestroyContext(other);
+  ImGui::SetCurrentContext(context);
 }
 
 TEST_F(ThemeAtLoad, AnyIndexIsStoredAsSent) {
@@ -139,7 +168,7 @@ TEST_F(ThemeAtLoad, FactorsClampOnlyWhereTheTableSays) {
   p.accent = {0.9f, 0.9f, 0.9f, 1.0f};
   p.windowBg = {0.95f, 0.95f, 0.95f, 1.0f};
   KXPOPOUT_SetTheme(host(p), 0);
-  FetchTheme();
+  FetchTheme(applied);
   expectColor(style(ImGuiCol_SliderGrab), 0.99f, 0.99f, 0.99f, 1.0f, "slider grab 1.1");
   expectColor(style(ImGuiCol_CheckMark), 1.0f, 1.0f, 1.0f, 1.0f, "check mark 1.08 clamped");
   expectColor(style(ImGuiCol_SliderGrabActive), 1.0f, 1.0f, 1.0f, 1.0f, "1.26 clamped");

@@ -1,0 +1,166 @@
+// The views' contexts: made at a view's first frame, listed so that teardown
+// finds them all, retired by a record's destruction on any thread and
+// destroyed on the render thread. One lock, held only to add, take or list.
+#include "render/ui_view.h"
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+#include "imgui.h"
+#include "render/render_releases.h"
+#include "render/ui_shared.h"
+#include "theme/theme.h"
+
+namespace {
+
+struct UiViewLists {
+  std::mutex mutex;
+  std::vector<UiView*> live;           // views with a context
+  // Contexts of views that went. Its capacity always covers every live view
+  // as well, so a view's destructor never allocates.
+  std::vector<ImGuiContext*> retired;
+};
+
+// Leaked on purpose, like the registry: nothing of it runs at process exit.
+UiViewLists& lists() {
+  static UiViewLists* l = new UiViewLists();
+  return *l;
+}
+
+// The renderer's data belongs to the owner: a view only points at it, and
+// lets go of it before its context is destroyed (the library checks that no
+// renderer is left attached).
+void shareRenderer(ImGuiContext* view, ImGuiContext* owner) {
+  ImGui::SetCurrentContext(owner);
+  const ImGuiIO& from = ImGui::GetIO();
+  void* data = from.BackendRendererUserData;
+  const char* name = from.BackendRendererName;
+  const ImGuiBackendFlags flags = from.BackendFlags & ImGuiBackendFlags_RendererHasVtxOffset;
+  ImGui::SetCurrentContext(view);
+  ImGuiIO& to = ImGui::GetIO();
+  to.BackendRendererUserData = data;
+  to.BackendRendererName = name;
+  to.BackendFlags |= flags;
+}
+
+void destroyContext(ImGuiContext* context) {
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  ImGui::SetCurrentContext(context);
+  ImGuiIO& io = ImGui::GetIO();
+  io.BackendRendererUserData = nullptr;
+  io.BackendRendererName = nullptr;
+  io.BackendFlags &= ~ImGuiBackendFlags_RendererHasVtxOffset;
+  ImGui::DestroyContext(context);
+  ImGui::SetCurrentContext(previous == context ? nullptr : previous);
+}
+
+// A context with the shared atlas and renderer, every context's settings and
+// style, and the current theme; null if none could be made.
+ImGuiContext* makeContext(UiView& view) {
+  const UiShared& shared = uiShared();
+  if (!shared.atlas || !shared.owner) return nullptr;
+  ImGuiContext* context = ImGui::CreateContext(shared.atlas);
+  ImGui::SetCurrentContext(context);
+  configureUiContext();
+  ApplyCurrentTheme(view.themeGeneration);
+  shareRenderer(context, shared.owner);
+  UiViewLists& l = lists();
+  try {
+    std::lock_guard<std::mutex> lock(l.mutex);
+    l.live.push_back(&view);
+    try {
+      l.retired.reserve(l.live.size() + l.retired.size());
+    } catch (...) {
+      l.live.pop_back();
+      throw;
+    }
+    view.context = context;
+  } catch (...) {
+    destroyContext(context);
+    return nullptr;
+  }
+  return context;
+}
+
+}  // namespace
+
+UiView::~UiView() {
+  bool handedOver = false;
+  try {
+    UiViewLists& l = lists();
+    std::lock_guard<std::mutex> lock(l.mutex);
+    if (context) {
+      l.retired.push_back(context);  // within the reserved capacity
+      l.live.erase(std::remove(l.live.begin(), l.live.end(), this), l.live.end());
+      context = nullptr;
+      handedOver = true;
+    }
+  } catch (...) {
+    return;
+  }
+  // Without memory for the post, the context waits for the next view's
+  // post or for the teardown.
+  if (!handedOver) return;
+  try {
+    postRenderRelease(destroyRetiredUiViews);
+  } catch (...) {
+  }
+}
+
+UiViewFrame::UiViewFrame(UiView& view) noexcept : previous(ImGui::GetCurrentContext()) {
+  if (!uiReady.load()) return;
+  ImGuiContext* context = view.context;
+  if (!context) {
+    try {
+      context = makeContext(view);
+    } catch (...) {
+      context = nullptr;
+    }
+    if (!context) {
+      ImGui::SetCurrentContext(previous);
+      return;
+    }
+  }
+  ImGui::SetCurrentContext(context);
+  entered = true;
+}
+
+UiViewFrame::~UiViewFrame() { ImGui::SetCurrentContext(previous); }
+
+// Under the lock: clearing keeps the capacity that the live views' later
+// destruction relies on.
+void destroyRetiredUiViews() noexcept {
+  UiViewLists& l = lists();
+  try {
+    std::lock_guard<std::mutex> lock(l.mutex);
+    for (ImGuiContext* context : l.retired) destroyContext(context);
+    l.retired.clear();
+  } catch (...) {
+  }
+}
+
+void destroyAllUiViews() noexcept {
+  UiViewLists& l = lists();
+  try {
+    std::lock_guard<std::mutex> lock(l.mutex);
+    for (UiView* view : l.live) {
+      destroyContext(view->context);
+      view->context = nullptr;
+    }
+    l.live.clear();
+    for (ImGuiContext* context : l.retired) destroyContext(context);
+    l.retired.clear();
+  } catch (...) {
+  }
+}
+
+int uiViewContexts() noexcept {
+  UiViewLists& l = lists();
+  try {
+    std::lock_guard<std::mutex> lock(l.mutex);
+    return static_cast<int>(l.live.size() + l.retired.size());
+  } catch (...) {
+    return 0;
+  }
+}
