@@ -14,7 +14,9 @@ vn_add_imgui(imgui_fuzz ON)
 vn_add_sources(vn_fuzz "${VN_PORTABLE_SOURCES}" imgui_fuzz)
 target_link_libraries(vn_fuzz PUBLIC Threads::Threads)
 
-add_library(fuzz_support STATIC ${CMAKE_SOURCE_DIR}/tests/fuzz/fuzz_ui.cpp)
+# objects, not an archive: the UI library (which every record's interface
+# view pulls in) needs its test-engine hooks in every target
+add_library(fuzz_support OBJECT ${CMAKE_SOURCE_DIR}/tests/fuzz/fuzz_ui.cpp)
 target_link_libraries(fuzz_support PUBLIC vn_fuzz)
 
 file(GLOB FUZZ_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fuzz/fuzz_*.cpp)

@@ -162,6 +162,8 @@ TEST(HostStress, ExportsOnChurningRecordsWhileTheRendererDrawsThemAll) {
     ImGui::StyleColorsDark();
     ImGui::GetStyle().WindowMinSize = ImVec2(4, 4);
     InitTheme();
+    uint32_t appliedTheme = 0;
+    ApplyCurrentTheme(appliedTheme);
     ImGuiContext* overlayContext = ImGui::CreateContext(io.Fonts);
     ImGui::SetCurrentContext(overlayContext);
     ImGui::GetIO().IniFilename = nullptr;
@@ -174,12 +176,13 @@ TEST(HostStress, ExportsOnChurningRecordsWhileTheRendererDrawsThemAll) {
     auto view = [](void*) { return reinterpret_cast<ImTextureID>(intptr_t{0x1234}); };
     PointerScript pointer;
     for (int frame = 0; frame < kFrames; ++frame) {
-      const ThemePalette palette = FetchTheme();
+      const ThemePalette palette = FetchTheme(appliedTheme);
       if (frame % 5 == 4) {  // an overlay frame between window frames, in a context
         ImGui::SetCurrentContext(overlayContext);  // of its own so the pointer script
         feedOverlayInput(overlayState, 1024, 768);  // keeps its menus open
         ImGui::NewFrame();
-        drawOverlayWindow(overlayState, palette, view);
+        const WindowRef overlayRecord = registryFind(overlayWindowHandle(overlayState));
+        drawOverlayWindow(overlayState, overlayRecord.get(), palette, view);
         ImGui::Render();
         ImGui::SetCurrentContext(context);
         continue;
@@ -235,7 +238,6 @@ TEST(HostStress, ExportsOnChurningRecordsWhileTheRendererDrawsThemAll) {
     themePalette = ThemePalette{};
   }
   themeIndex.exchange(0);
-  themeDirty.exchange(false);
 }
 
 }  // namespace

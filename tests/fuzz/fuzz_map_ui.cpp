@@ -121,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 5: hostCall(in, id); break;
       default: break;  // another frame as it is
     }
-    const ThemePalette palette = FetchTheme();
+    const ThemePalette palette = FetchTheme(ui.appliedTheme);
     feedUiInput(origin.x + width, origin.y + height, mouseX, mouseY, left, right, wheel);
     ImGui::NewFrame();
     drawMapUi(*window, origin, width, height, reserveCorner, inGame, palette, alpha);

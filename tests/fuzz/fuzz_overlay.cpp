@@ -11,6 +11,7 @@
 #include "core/window_registry.h"
 #include "fuzz_check.h"
 #include "fuzz_ui.h"
+#include "overlay/overlay_access.h"
 #include "overlay/overlay_state.h"
 #include "overlay/overlay_window.h"
 #include "theme/theme.h"
@@ -55,15 +56,17 @@ void resetOverlayState() {
 
 // The render event's frame without the device: drawn only while visible and
 // with a display size above 0.
-void overlayFrame(const FuzzUi& ui) {
+void overlayFrame(FuzzUi& ui) {
   OverlayState& s = overlayState;
   if (!s.overlayVisible.load()) return;
   const float w = s.overlayDisplayWidth.load(), h = s.overlayDisplayHeight.load();
   if (!(w > 0.0f && h > 0.0f)) return;
-  const ThemePalette palette = FetchTheme();
+  // found before the frame, as the overlay frame does
+  const WindowRef record = registryFind(overlayWindowHandle(s));
+  const ThemePalette palette = FetchTheme(ui.appliedTheme);
   feedOverlayInput(s, w, h);
   ImGui::NewFrame();
-  drawOverlayWindow(s, palette, makeView);
+  drawOverlayWindow(s, record.get(), palette, makeView);
   ImGui::Render();
   atomicStore(s.overlayWantsMouse, ImGui::GetIO().WantCaptureMouse);
   checkDrawnFrame(ui);

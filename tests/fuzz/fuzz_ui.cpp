@@ -6,6 +6,7 @@
 
 #include "fuzz_check.h"
 #include "imgui_internal.h"
+#include "theme/theme.h"
 #include "ui/ui_assert.h"
 #include "ui/ui_command.h"
 
@@ -64,6 +65,7 @@ FuzzUi::FuzzUi(float width, float height) {
   io.DeltaTime = 1.0f / 60.0f;
   ImGui::StyleColorsDark();
   ImGui::GetStyle().WindowMinSize = ImVec2(4, 4);
+  ApplyCurrentTheme(appliedTheme);  // as every view's new context does
 }
 
 FuzzUi::~FuzzUi() { ImGui::DestroyContext(context); }

@@ -2,6 +2,7 @@
 // the clickable places of the last frame from the UI library's item hooks,
 // and the checks every drawn frame must pass.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "core/input_event_queue.h"
@@ -10,6 +11,7 @@
 struct FuzzUi {
   ImGuiContext* context = nullptr;
   int assertsAtStart = 0;
+  uint32_t appliedTheme = 0;  // the theme generation the context's style shows
   FuzzUi(float width, float height);
   ~FuzzUi();
   FuzzUi(const FuzzUi&) = delete;

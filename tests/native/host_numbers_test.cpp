@@ -194,7 +194,9 @@ TEST(HostNumbers, PaletteChannelsAreZeroWhenNotFiniteAndClampedToOne) {
       float* channels = &p.windowBg.r;
       for (int k = 0; k < 4; ++k) channels[slot * 4 + k] = c.sent;
       KXPOPOUT_SetTheme(reinterpret_cast<const KXP_ThemePalette*>(&p), 3);
-      ui.palette = FetchTheme();  // applies it to the style
+      uint32_t applied = 0;
+      ApplyCurrentTheme(applied);  // into this frame's style, as a new view does
+      ui.palette = FetchTheme(applied);
       const ThemeColor& got = themeSlot(ui.palette, slot);
       EXPECT_EQ(got.r, c.stored) << c.sent << " in slot " << slot;
       EXPECT_EQ(got.a, c.stored) << c.sent << " in slot " << slot;
@@ -232,7 +234,8 @@ struct OverlayFrame {
     if (!(w > 0.0f && h > 0.0f)) return false;
     feedOverlayInput(s, w, h);
     ImGui::NewFrame();
-    drawOverlayWindow(s, kDefaultThemePalette, view);
+    const WindowRef record = registryFind(overlayWindowHandle(s));
+    drawOverlayWindow(s, record.get(), kDefaultThemePalette, view);
     ImGui::Render();
     // the renderer turns every clip rectangle into integer pixels
     const ImDrawData* data = ImGui::GetDrawData();
