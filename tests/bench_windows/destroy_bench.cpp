@@ -100,7 +100,13 @@ bool runTurn(StandInEngine& e, Build& build, ID3D11Texture2D* texture, int turn)
       std::this_thread::sleep_for(std::chrono::microseconds(phaseUs(phases)));
       if (way == kRenderIdle) {
         frames.hold = true;
-        while (!frames.holding.load()) Sleep(0);
+        const auto until = Clock::now() + std::chrono::seconds(5);
+        while (!frames.holding.load() && Clock::now() < until) Sleep(0);
+        if (!frames.holding.load()) {  // nothing more to measure, nor to wait for
+          wprintf(L"%ls: the render thread is stuck\n", build.path.c_str());
+          fflush(stdout);
+          ExitProcess(1);
+        }
       }
       const auto started = Clock::now();
       destroy(id);
