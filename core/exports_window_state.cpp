@@ -27,6 +27,13 @@ void replaceList(int id, const KXP_Char16* list, std::vector<TextSlot> PopoutWin
   // the old slots are freed here, outside the lock
 }
 
+// A null output is skipped: a fault there would be an access violation in
+// the game, which no exception guard catches.
+template <class T>
+void report(T* out, T value) {
+  if (out != nullptr) *out = value;
+}
+
 }  // namespace
 
 extern "C" {
@@ -35,8 +42,8 @@ void KXPOPOUT_GetWindowSize(int id, int* width, int* height) {
   guarded([&] {
     WindowRef w = registryFind(id);
     const bool open = w && w->open.load();
-    *width = open ? w->clientWidth.load() : 0;
-    *height = open ? w->clientHeight.load() : 0;
+    report(width, open ? w->clientWidth.load() : 0);
+    report(height, open ? w->clientHeight.load() : 0);
   });
 }
 
@@ -45,16 +52,16 @@ void KXPOPOUT_GetPersistedState(int id, int* followPlayer, int* syncRotation, fl
   guarded([&] {
     WindowRef w = registryFind(id);
     if (!w) {
-      *followPlayer = 0;
-      *syncRotation = 0;
-      *mapRotation = 0.0f;
-      *mapZoom = 500.0f;
+      report(followPlayer, 0);
+      report(syncRotation, 0);
+      report(mapRotation, 0.0f);
+      report(mapZoom, 500.0f);
       return;
     }
-    *followPlayer = w->followPlayer.load() ? 1 : 0;
-    *syncRotation = w->syncRotation.load() ? 1 : 0;
-    *mapRotation = w->mapRotation.load();
-    *mapZoom = w->mapZoom.load();
+    report(followPlayer, w->followPlayer.load() ? 1 : 0);
+    report(syncRotation, w->syncRotation.load() ? 1 : 0);
+    report(mapRotation, w->mapRotation.load());
+    report(mapZoom, w->mapZoom.load());
   });
 }
 

@@ -4,6 +4,7 @@
 // while eventsMutex (events.mutex) is taken, never the reverse.
 #pragma once
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -23,6 +24,12 @@ constexpr int kStatusTextBytes = 256;
 // included (monitors left of or above the primary one), is a position.
 constexpr int32_t kNoSavedPosition = INT32_MIN;
 constexpr int kListSlotBytes = 128;
+// Caps on one name list from the host: 4096 entries (512 KiB of slots), read
+// from at most 1 MiB of its UTF-16 text. A list is a menu shown every frame,
+// and its positions travel to the host as floats, exact only below 2^24.
+constexpr size_t kNameListMaxEntries = 4096;
+constexpr size_t kNameListMaxUnits = kNameListMaxEntries * kListSlotBytes;
+static_assert(kNameListMaxEntries <= (size_t{1} << 24), "list positions must stay exact as floats");
 
 struct TextSlot {
   char text[kListSlotBytes];

@@ -8,4 +8,6 @@
 void convertStatusText(const char16_t* text, char (&out)[kStatusTextBytes]) noexcept;
 
 // Splits a list at each line feed into 128-byte slots; see KXPOPOUT_SetLocoList.
+// At most kNameListMaxEntries entries from the first kNameListMaxUnits code
+// units are kept; entries past either cap are dropped.
 std::vector<TextSlot> parseNameList(const char16_t* list);

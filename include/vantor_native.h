@@ -5,6 +5,7 @@
  * Strings are NUL-terminated UTF-16, read only during the call.
  * An id the library does not know makes a call do nothing; getters then
  * report fixed defaults. KXPOPOUT_CreateWindow returns 0 on failure.
+ * Output pointers may be null: that output is skipped.
  */
 #ifndef VANTOR_NATIVE_H
 #define VANTOR_NATIVE_H
@@ -67,6 +68,8 @@ void KXPOPOUT_SetPanDisablesFollow(int id, bool value);
 void KXPOPOUT_SetRightClickRecenter(int id, bool value);
 void KXPOPOUT_SetFrameTexture(int id, void* texture, float u0, float v0, float u1, float v1);
 void KXPOPOUT_SetStatusText(int id, const KXP_Char16* text);
+/* Name lists: entries separated by line feeds. At most 4096 entries, read
+ * from the first 524288 code units (1 MiB); entries past either are dropped. */
 void KXPOPOUT_SetLocoList(int id, const KXP_Char16* list);
 void KXPOPOUT_SetLocationList(int id, const KXP_Char16* list);
 void KXPOPOUT_SetTerravueInstalled(int id, bool installed);

@@ -22,12 +22,22 @@ struct TrackLabelInput {
   int32_t count;
 };
 
+// What the layout can place. Beyond these a label is left out of the set:
+// anchors and points more than ten thousand map sizes away, angles whose
+// float degrees no longer hold a direction, text scales past 64 times the
+// font size (negative and non-finite values never pass).
+constexpr float kLabelFractionLimit = 1.0e4f;
+constexpr float kLabelAngleLimit = 1.0e6f;
+constexpr float kLabelScaleLimit = 64.0f;
+
 // Point count N: the last label's firstPoint plus pointCount, summed in 64 bits.
 // Negative or beyond int32 means no points.
 int64_t trackPointTotal(const int32_t* firstPoint, const int32_t* pointCount, int32_t count);
 
 // Builds a complete label set; every stored run lies within the point arrays
 // (a run that reaches outside them is dropped: pointCount 0, firstPoint 0).
+// Labels outside the limits above, or whose run holds such a point, are not
+// stored; the others keep their order.
 TrackLabelSet parseTrackLabels(const TrackLabelInput& in);
 
 // Makes the set the window's current one: allocated here, swapped in under

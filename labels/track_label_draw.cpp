@@ -25,6 +25,8 @@ const ImU32 kTextColour = IM_COL32(255, 255, 255, 255);
 // At 96 DPI, like the layout's distances.
 constexpr float kLeaderDarkExtra = 1.5f;
 constexpr float kLeaderMinLength = 10.0f;
+constexpr float kLabelFontSizeLimit = 1024.0f;
+constexpr float kLabelLineWeightLimit = 64.0f;
 constexpr int kHashedAdvances = 256;
 
 enum class Layout { ReuseOrFast, FreshFast, FreshReference };
@@ -242,8 +244,16 @@ void drawLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec
 
   const TrackLabelStyle& style = window.trackLabelStyle;
   const TrackLabelLayoutInputs in = layoutInputs(style, font, origin, size, scale);
-  const DrawStyle drawStyle{in.fontSizeMax, style.lineWeight.load(), style.leaderLines.load(),
-                            style.parallelToTrack.load(), scale};
+  // The host stores any float in the style. Every label's size derives from
+  // the font size, so an unusable one (NaN, huge) skips them all for the
+  // frame; an unusable weight skips the leader lines: the UI library turns
+  // sizes, positions and weights into integers.
+  if (!(in.fontSizeMax >= 0.0f && in.fontSizeMax <= kLabelFontSizeLimit)) return;
+  const float lineWeight = style.lineWeight.load();
+  const bool leaderLines =
+      style.leaderLines.load() && lineWeight >= 0.0f && lineWeight <= kLabelLineWeightLimit;
+  const DrawStyle drawStyle{in.fontSizeMax, lineWeight, leaderLines, style.parallelToTrack.load(),
+                            scale};
 
   TrackLabelLayout* layout = &labelScratch().fresh;
   if (how == Layout::ReuseOrFast) {

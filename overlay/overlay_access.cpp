@@ -7,6 +7,17 @@
 #include "core/atomic_store.h"
 #include "core/window_registry.h"
 
+namespace {
+
+// A display size that is no size (NaN, infinite, beyond any target the
+// engine draws into) is stored as 0, which draws no frame: the UI library
+// would turn it into integers.
+float usableDisplaySide(float side) {
+  return side >= 0.0f && side <= kOverlayDisplayLimit ? side : 0.0f;
+}
+
+}  // namespace
+
 float limitOverlayAlpha(float a, float floor) noexcept {
   const float top = a < 1.0f ? a : 1.0f;  // NaN fails the test and gives 1
   return top > floor ? top : floor;
@@ -14,8 +25,8 @@ float limitOverlayAlpha(float a, float floor) noexcept {
 
 void setOverlayInput(OverlayState& s, float displayWidth, float displayHeight, float mouseX,
                      float mouseY, int leftDown, int rightDown, int wheelDelta) noexcept {
-  atomicStore(s.overlayDisplayWidth, displayWidth);
-  atomicStore(s.overlayDisplayHeight, displayHeight);
+  atomicStore(s.overlayDisplayWidth, usableDisplaySide(displayWidth));
+  atomicStore(s.overlayDisplayHeight, usableDisplaySide(displayHeight));
   atomicStore(s.overlayMouseX, mouseX);
   atomicStore(s.overlayMouseY, mouseY);
   atomicStore(s.overlayLeftDown, leftDown != 0);

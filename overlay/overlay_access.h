@@ -6,9 +6,15 @@
 
 #include "overlay/overlay_state.h"
 
+// Largest display side the overlay draws into, in pixels (Direct3D 11's
+// largest texture is 16384).
+constexpr float kOverlayDisplayLimit = 65536.0f;
+
 // a limited to [floor, 1]; NaN gives 1.
 float limitOverlayAlpha(float a, float floor) noexcept;
 
+// A display side that is NaN, negative or beyond kOverlayDisplayLimit is
+// stored as 0 (no frame); the mouse is stored as sent.
 void setOverlayInput(OverlayState& s, float displayWidth, float displayHeight, float mouseX,
                      float mouseY, int leftDown, int rightDown, int wheelDelta) noexcept;
 

@@ -18,6 +18,12 @@ configure_native() {  # $1: build dir name, $2: sanitizer (address|thread|"")
     -DVN_SANITIZE="$2" >/dev/null
 }
 
+# the libFuzzer targets: clang, with the native tests' sanitizers
+configure_fuzz() {
+  cmake -S "$ROOT" -B "$BUILD/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVN_SANITIZE=fuzz >/dev/null
+}
+
 XVFB_PID=""
 start_private_display() {
   local n

@@ -9,6 +9,8 @@ PKGS=(cmake ninja-build g++ g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
       xz-utils dpkg-dev locales)
 # the C# bindings: compiled and run by Mono, compared with the header by a script
 PKGS+=(mono-mcs mono-runtime python3)
+# the fuzz targets: clang with its libFuzzer and sanitizer runtimes
+PKGS+=(clang libclang-rt-14-dev)
 
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"

@@ -9,6 +9,7 @@ bash "$ROOT/scripts/install-deps.sh" || exit 1
 echo "== building"
 configure_native native-asan address && cmake --build "$BUILD/native-asan" -j "$JOBS" || exit 1
 configure_native native-tsan thread && cmake --build "$BUILD/native-tsan" -j "$JOBS" || exit 1
+configure_fuzz && cmake --build "$BUILD/fuzz" -j "$JOBS" || exit 1
 configure_windows && cmake --build "$BUILD/windows" -j "$JOBS" || exit 1
 
 passed=0
@@ -38,6 +39,21 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 run_suite "native tests (AddressSanitizer, UndefinedBehaviorSanitizer)" "$BUILD/native-asan"
 run_suite "concurrency tests (ThreadSanitizer)" "$BUILD/native-tsan"
+
+# Each libFuzzer target for a short bounded time on its kept seed corpus
+# (scripts/fuzz.sh runs them longer).
+FUZZ_SECONDS="${FUZZ_SECONDS:-15}"
+echo "== fuzz targets (libFuzzer, ${FUZZ_SECONDS} s each)"
+fuzz_out="$BUILD/fuzz-suite.log"
+bash "$ROOT/scripts/fuzz.sh" --seconds "$FUZZ_SECONDS" --fresh >"$fuzz_out" 2>&1
+fuzz_rc=$?
+grep -E '^fuzz|property failed|runtime error|ERROR:' "$fuzz_out"
+cat "$fuzz_out" >>"$LOG"
+fp=$(sed -nE 's/^fuzz: ([0-9]+) passed, [0-9]+ failed$/\1/p' "$fuzz_out")
+ff=$(sed -nE 's/^fuzz: [0-9]+ passed, ([0-9]+) failed$/\1/p' "$fuzz_out")
+passed=$((passed + ${fp:-0}))
+failed=$((failed + ${ff:-0}))
+[ $fuzz_rc -ne 0 ] && broken=$((broken + 1))
 
 trap stop_private_display EXIT
 start_private_display || exit 1

@@ -3,6 +3,7 @@
 #include "theme/theme.h"
 
 #include "core/atomic_store.h"
+#include "core/host_numbers.h"
 #include "imgui.h"
 #include "theme/theme_state.h"
 
@@ -38,9 +39,13 @@ ImVec4 withAlpha(const ThemeColor& c, float a) { return ImVec4(c.r, c.g, c.b, a)
 
 void setTheme(const ThemePalette* palette, int index) noexcept {
   if (palette == nullptr) return;
+  // made safe here, once: every colour the UI draws derives from these
+  ThemePalette safe = *palette;
+  float* channels = &safe.windowBg.r;
+  for (int i = 0; i < kThemeSlotCount * 4; ++i) channels[i] = unitChannel(channels[i]);
   {
     std::lock_guard<std::mutex> lock(themeMutex);
-    themePalette = *palette;
+    themePalette = safe;
   }
   atomicStore(themeIndex, index);
   // counted last: a frame that sees the new count finds the palette stored

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/atomic_store.h"
+#include "core/host_numbers.h"
 #include "core/popout_window.h"
 #include "ui/toolbar.h"
 #include "ui/ui_command.h"
@@ -141,11 +142,12 @@ void drawCompass(PopoutWindow& window, ImVec2 origin, float width, float height,
     sendUiCommand(window, UiCommand::ResetRotation);
   }
 
-  drawDial(ImGui::GetWindowDrawList(), centre, window.mapRotation.load(),
+  // a rotation the host stored as NaN or infinity is drawn as north up
+  drawDial(ImGui::GetWindowDrawList(), centre, finiteOr(window.mapRotation.load(), 0.0f),
            compassColors(palette, alpha, hovered, held), scale);
   if (hovered)
     ImGui::SetTooltip("Rotation: %.0f\xC2\xB0\nDrag to rotate  |  Right-click to reset",
-                      window.mapRotation.load());
+                      finiteOr(window.mapRotation.load(), 0.0f));
   ImGui::End();
   ImGui::PopStyleVar(2);
 }

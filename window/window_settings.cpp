@@ -58,9 +58,74 @@ double outOfRangeValue(const char* first, const char* last, bool hex) {
   return magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
 }
 
+// Case-insensitive prefix test against a lower-case word.
+bool startsWithWord(const char* p, const char* word) {
+  for (; *word != '\0'; ++p, ++word) {
+    if (*p == '\0' || (*p | 0x20) != *word) return false;
+  }
+  return true;
+}
+
+// Past the longest run of digits at p.
+const char* skipDigits(const char* p, bool hex) {
+  while (isDigit(*p, hex)) ++p;
+  return p;
+}
+
+// Past an exponent at p ('e' or 'p', a sign, at least one decimal digit), or
+// p itself when there is none: "1e+" reads as 1, as in the C library.
+const char* skipExponent(const char* p, char mark) {
+  if ((*p | 0x20) != mark) return p;
+  const char* q = p + 1;
+  if (*q == '+' || *q == '-') ++q;
+  if (!isDigit(*q, false)) return p;
+  return skipDigits(q, false);
+}
+
+// Reads the longest number at p (after blanks and sign) exactly as the C
+// library's strtod does in the C locale: "inf", "infinity" and "nan" in any
+// case, hex digits after "0x" with a binary exponent, decimal digits with a
+// decimal exponent. The number found is converted by from_chars, which is
+// correctly rounded like the C library; only well-formed text reaches it,
+// because from_chars' own grammar is not the C library's (it takes a second
+// sign in a hex exponent). False when there is no number. A NaN's payload in
+// "nan(...)" is not kept: every NaN reads the same here.
+bool readNumber(const char* p, double& value) {
+  if (startsWithWord(p, "inf")) {
+    value = std::numeric_limits<double>::infinity();
+    return true;
+  }
+  if (startsWithWord(p, "nan")) {
+    value = std::numeric_limits<double>::quiet_NaN();
+    return true;
+  }
+  const bool hex = p[0] == '0' && (p[1] | 0x20) == 'x' &&
+                   (isDigit(p[2], true) || (p[2] == '.' && isDigit(p[3], true)));
+  const char* first = hex ? p + 2 : p;
+  const char* last = skipDigits(first, hex);
+  const bool intDigits = last != first;
+  if (*last == '.') {
+    const char* fraction = last + 1;
+    last = skipDigits(fraction, hex);
+    if (!intDigits && last == fraction) return false;  // "." alone
+  } else if (!intDigits) {
+    return false;
+  }
+  last = skipExponent(last, hex ? 'p' : 'e');
+  const auto result =
+      std::from_chars(first, last, value, hex ? std::chars_format::hex : std::chars_format::general);
+  if (result.ec == std::errc::result_out_of_range) {
+    value = outOfRangeValue(first, last, hex);
+  } else if (result.ec != std::errc() || result.ptr != last) {
+    value = 0.0;  // not reached: the text is well formed
+  }
+  return true;
+}
+
 // A double narrowed as the hardware does, without undefined conversions.
 float narrowToFloat(double value) {
-  if (std::isnan(value)) return std::numeric_limits<float>::quiet_NaN();
+  // the sign stays: a saved "-nan" is saved as "-nan" again
+  if (std::isnan(value)) return std::copysign(std::numeric_limits<float>::quiet_NaN(), value);
   constexpr double kRoundsToInfinity = 0x1.ffffffp+127;  // FLT_MAX plus half an ulp
   if (value >= kRoundsToInfinity) return std::numeric_limits<float>::infinity();
   if (value <= -kRoundsToInfinity) return -std::numeric_limits<float>::infinity();
@@ -101,20 +166,8 @@ double parseSettingsNumber(const char* text) noexcept {
   while (*p != '\0' && isBlank(*p)) ++p;
   bool negative = false;
   if (*p == '+' || *p == '-') negative = *p++ == '-';
-  if (*p == '+' || *p == '-') return 0.0;  // from_chars would take a second sign
-  const char* last = p + std::strlen(p);
-
-  bool hex = false;
-  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') &&
-      (isDigit(p[2], true) || (p[2] == '.' && isDigit(p[3], true)))) {
-    hex = true;
-    p += 2;
-  }
   double value = 0.0;
-  const auto result =
-      std::from_chars(p, last, value, hex ? std::chars_format::hex : std::chars_format::general);
-  if (result.ec == std::errc::invalid_argument) return 0.0;
-  if (result.ec == std::errc::result_out_of_range) value = outOfRangeValue(p, result.ptr, hex);
+  if (!readNumber(p, value)) return 0.0;  // no number: the sign is dropped too
   return negative ? -value : value;
 }
 
@@ -191,4 +244,15 @@ std::wstring settingsPathFromModulePath(const wchar_t* modulePath, uint32_t leng
   if (slash != std::wstring::npos) path.resize(slash + 1);
   path += L"Mods\\Vantor\\popout_window.ini";
   return path;
+}
+
+std::wstring temporarySettingsPath(const std::wstring& path, uint32_t tag) {
+  const size_t slash = path.find_last_of(L'\\');
+  const size_t nameStart = slash == std::wstring::npos ? 0 : slash + 1;
+  if (path.size() - nameStart < kTemporaryNameChars) return std::wstring();
+  static const wchar_t kHex[] = L"0123456789abcdef";
+  std::wstring temporary = path.substr(0, nameStart) + L"~vn";
+  for (int shift = 28; shift >= 0; shift -= 4) temporary += kHex[(tag >> shift) & 0xF];
+  temporary += L".tmp";
+  return temporary;
 }

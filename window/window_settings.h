@@ -16,8 +16,10 @@ struct ScreenRect {  // a window's outer rectangle in screen pixels
   int32_t left, top, right, bottom;
 };
 
-// The C library's decimal conversion (leading blanks, sign, decimal or hex
-// digits, inf, nan; 0.0 when there is no number) with a point as separator.
+// The C library's strtod in the C locale, whatever locale the process has
+// set: the same text is read as a number (leading blanks, one sign, decimal
+// or hex digits with their exponents, inf, infinity, nan; 0.0 when there is
+// no number) and gives the same value; a NaN keeps its sign, not its payload.
 double parseSettingsNumber(const char* text) noexcept;
 
 // Applies one line ("key=value", trailing newline allowed) to the record.
@@ -33,3 +35,11 @@ std::string formatWindowSettings(const PopoutWindow& window, const ScreenRect& o
 // result). A path that did not fit means no file: the result is empty.
 std::wstring settingsPathFromModulePath(const wchar_t* modulePath, uint32_t length,
                                         uint32_t capacity);
+
+// A temporary file's path beside the settings file for one save: "~vn", the
+// tag in eight hex digits and ".tmp", 15 characters against the 17 of
+// "popout_window.ini", so it fits wherever the settings file's path fits,
+// also at the path limit. Empty when the file's own name is shorter than
+// that (the save then writes in place).
+constexpr size_t kTemporaryNameChars = 15;
+std::wstring temporarySettingsPath(const std::wstring& path, uint32_t tag);

@@ -13,8 +13,10 @@ std::wstring windowSettingsPath();
 
 // Leaves every field unchanged when the file cannot be opened.
 void loadWindowSettingsFrom(const std::wstring& path, PopoutWindow& window);
-// Writes the nine lines (CR LF) to a temporary file in the same folder, then
-// replaces the file with it. False, and nothing changed, on any failure.
+// Writes the nine lines (CR LF) to a temporary file in the same folder, whose
+// name is no longer than the file's own, then replaces the file with it (a
+// file name too short for that is written in place). A read-only file is
+// left alone. False, and nothing changed, on any failure.
 bool saveWindowSettingsTo(const std::wstring& path, const PopoutWindow& window,
                           const ScreenRect& outer);
 

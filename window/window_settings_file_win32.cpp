@@ -46,8 +46,11 @@ std::string withCrLf(const std::string& text) {
   return out;
 }
 
-bool writeWholeFile(const std::wstring& path, const std::string& bytes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+// Writes bytes into a new file (CREATE_NEW: another save may own the name),
+// or over the settings file in place (CREATE_ALWAYS). A new file that could
+// not be written whole is removed again.
+bool writeWholeFile(const std::wstring& path, const std::string& bytes, DWORD disposition) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, disposition,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
@@ -55,16 +58,30 @@ bool writeWholeFile(const std::wstring& path, const std::string& bytes) {
             written == bytes.size();
   ok = FlushFileBuffers(file) && ok;
   ok = CloseHandle(file) && ok;
+  if (!ok && disposition == CREATE_NEW) DeleteFileW(path.c_str());
   return ok;
 }
 
-// Unique per save, so two windows saving at once never share a temporary file.
+// Unique per save where it can be: thread and counter keep two windows
+// saving at once apart, and CREATE_NEW settles a clash with a file of the
+// same name.
 std::wstring temporaryPathFor(const std::wstring& path) {
   static std::atomic<unsigned> counter{0};
-  wchar_t suffix[48];
-  swprintf(suffix, 48, L".%lx.%x.tmp", static_cast<unsigned long>(GetCurrentThreadId()),
-           counter.fetch_add(1));
-  return path + suffix;
+  const uint32_t tag = (static_cast<uint32_t>(GetCurrentThreadId()) << 16) ^ counter.fetch_add(1);
+  return temporarySettingsPath(path, tag);
+}
+
+constexpr int kTemporaryNameAttempts = 8;
+
+// The temporary file, written whole; empty when none could be made.
+std::wstring writeTemporary(const std::wstring& path, const std::string& bytes) {
+  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+    const std::wstring temporary = temporaryPathFor(path);
+    if (writeWholeFile(temporary, bytes, CREATE_NEW)) return temporary;
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+  }
+  return std::wstring();
 }
 
 }  // namespace
@@ -86,11 +103,15 @@ void loadWindowSettingsFrom(const std::wstring& path, PopoutWindow& window) {
 bool saveWindowSettingsTo(const std::wstring& path, const PopoutWindow& window,
                           const ScreenRect& outer) {
   if (path.empty()) return false;
-  const std::wstring temporary = temporaryPathFor(path);
-  if (!writeWholeFile(temporary, withCrLf(formatWindowSettings(window, outer)))) {
-    DeleteFileW(temporary.c_str());
-    return false;
-  }
+  // A file the user made read-only is kept as it is. Replacing it by a move
+  // would succeed (under Wine it does), though writing to it would not.
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
+  const std::string bytes = withCrLf(formatWindowSettings(window, outer));
+  // a name too short for a temporary one beside it: written in place
+  if (temporarySettingsPath(path, 0).empty()) return writeWholeFile(path, bytes, CREATE_ALWAYS);
+  const std::wstring temporary = writeTemporary(path, bytes);
+  if (temporary.empty()) return false;
   // The file cannot be replaced while a window (or a scanner) is reading it;
   // reads are short, so retry for a bounded while.
   for (int attempt = 0; attempt < kReplaceAttempts; ++attempt) {

@@ -33,9 +33,29 @@ TEST(WindowSettingsNumber, MatchesTheCLibraryInTheCLocale) {
       "000000000000000000000000000000000000000000000000000000000000000000000000000000000"
       "00000000000000000000000000000000000000000000000000000000000000000000000000000001",
   };
+  // where the C library's grammar and from_chars' differ, and rounding edges
+  const char* tricky[] = {
+      "0x1p+-5", "0x1p-+5", "0x1p++5", "0x1p",     "0x1p+",    "0x1P-3",   "0X.8P-1",  "0x1.8p1",
+      "0x.p1",   "-0x",     "0x1e+-5", "0x1.",     "0xG1",     "1e+-5",    "1e-",      "1E+2",
+      ".e1",     "1..2",    "-.5e-3",  "\v\f\r\n 4", "infinit",  "infinityx", "INFINITE", "-inFinity",
+      "nanx",    "nan(abc)", "nan(",   "NaN(1_a)", "nan()",   "+nan",     "in",       "na",
+      "2.4703282292062327e-324", "2.4703282292062328e-324", "4.9406564584124654e-324",
+      "1.7976931348623158e308",  "1.7976931348623159e308",  "0x1.fffffffffffff8p1023",
+      "0x1.fffffffffffff7ffp1023", "0x0.00000000000008p-1022", "0x1.00000000000008p0",
+      "0x1.000000000000081p0",   "0x1.00000000000018p0",    "0x1p-1075", "0x1.0000000000001p-1075",
+      "0x1p99999999999999999999", "1e-99999999999999999999", "-0e5",   "0x0p0",    "-0x0.0p+9",
+  };
+  // The same double, bit for bit (a -0 is not a 0); a NaN matches a NaN of its sign.
+  auto same = [](double a, double b) {
+    if (std::isnan(a) || std::isnan(b))
+      return std::isnan(a) && std::isnan(b) && std::signbit(a) == std::signbit(b);
+    return std::memcmp(&a, &b, sizeof a) == 0;
+  };
   for (const char* text : cases) {
-    const double expected = std::strtod(text, nullptr);
-    EXPECT_EQ(parseSettingsNumber(text), expected) << "\"" << text << "\"";
+    EXPECT_TRUE(same(parseSettingsNumber(text), std::strtod(text, nullptr))) << "\"" << text << "\"";
+  }
+  for (const char* text : tricky) {
+    EXPECT_TRUE(same(parseSettingsNumber(text), std::strtod(text, nullptr))) << "\"" << text << "\"";
   }
   EXPECT_TRUE(std::isnan(parseSettingsNumber("nan")));
   EXPECT_TRUE(std::isnan(parseSettingsNumber(" -nan(ind)")));
@@ -221,6 +241,18 @@ TEST(WindowSettingsFormat, WhatIsSavedLoadsBack) {
   EXPECT_EQ(r.record->mapZoom.load(), 1234.5f);
 }
 
+// Found by fuzzing: a saved "-nan" came back as "nan" at the next save.
+TEST(WindowSettingsFormat, ASecondSaveWritesTheSameTextForEveryFloat) {
+  for (float v : {-NAN, NAN, INFINITY, -INFINITY, -0.0f, 131072.01f, 1e30f, -1.5e-40f}) {
+    WindowRef w = makePopoutWindow();
+    atomicStore(w->mapRotation, v);
+    atomicStore(w->mapZoom, v);
+    const std::string first = formatWindowSettings(*w, ScreenRect{30, 40, 1030, 840});
+    LoadedRecord r(first);
+    EXPECT_EQ(formatWindowSettings(*r.record, ScreenRect{30, 40, 1030, 840}), first) << v;
+  }
+}
+
 TEST(WindowSettingsPath, BesideTheExecutableAndNeverCut) {
   const std::wstring exe = L"C:\\Games\\Ironvale\\Ironvale.exe";
   const auto length = static_cast<uint32_t>(exe.size());
@@ -233,6 +265,32 @@ TEST(WindowSettingsPath, BesideTheExecutableAndNeverCut) {
   EXPECT_EQ(settingsPathFromModulePath(exe.c_str(), length, length), L"");
   EXPECT_EQ(settingsPathFromModulePath(exe.c_str(), 0, 260), L"");
   EXPECT_EQ(settingsPathFromModulePath(nullptr, 5, 260), L"");
+}
+
+// Windows refuses paths past its limit: a temporary name longer than the
+// settings file's own would make every save fail there, near the limit.
+TEST(WindowSettingsPath, TheTemporaryFileFitsWhereverTheFileFits) {
+  const std::wstring atLimit =
+      L"C:\\" + std::wstring(259 - 3 - 18, L'd') + L"\\popout_window.ini";  // 259 characters
+  ASSERT_EQ(atLimit.size(), 259u);
+  struct Case {
+    std::wstring path, temporary;
+  } cases[] = {
+      {L"C:\\Games\\Mods\\Vantor\\popout_window.ini", L"C:\\Games\\Mods\\Vantor\\~vn00c0ffee.tmp"},
+      {L"popout_window.ini", L"~vn00c0ffee.tmp"},
+      {atLimit, atLimit.substr(0, atLimit.size() - 17) + L"~vn00c0ffee.tmp"},
+      {L"D:\\x\\fifteen_chars.x", L"D:\\x\\~vn00c0ffee.tmp"},
+      {L"D:\\x\\fourteen_char.", L""},  // too short: the save writes in place
+      {L"D:\\x\\", L""},
+  };
+  for (const Case& c : cases) {
+    const std::wstring temporary = temporarySettingsPath(c.path, 0xC0FFEE);
+    EXPECT_TRUE(temporary == c.temporary) << c.path.size();
+    EXPECT_LE(temporary.size(), c.path.size());
+  }
+  EXPECT_NE(temporarySettingsPath(atLimit, 1), temporarySettingsPath(atLimit, 2));
+  EXPECT_TRUE(temporarySettingsPath(atLimit, 0xFFFFFFFFu).substr(atLimit.size() - 17) ==
+              L"~vnffffffff.tmp");
 }
 
 }  // namespace

@@ -90,4 +90,28 @@ TEST(StateDll, OutOfRangeAndNullArgumentsAreHarmless) {
   host.unload();
 }
 
+// A null output once wrote through null inside the DLL: an access violation
+// in the game, which no exception guard catches.
+TEST(StateDll, WindowGettersSkipNullOutputs) {
+  DllHost host;
+  ASSERT_TRUE(host.load());
+  const int id = host.fn<int (*)()>("KXPOPOUT_GetOverlayWindowHandle")();
+  auto size = host.fn<void (*)(int, int*, int*)>("KXPOPOUT_GetWindowSize");
+  auto state = host.fn<void (*)(int, int*, int*, float*, float*)>("KXPOPOUT_GetPersistedState");
+  for (const int who : {id, 0}) {  // a record, and an id that names none
+    int h = -1;
+    size(who, nullptr, nullptr);
+    size(who, nullptr, &h);
+    EXPECT_EQ(h, who ? 600 : 0);
+    float zoom = -1;
+    state(who, nullptr, nullptr, nullptr, nullptr);
+    state(who, nullptr, nullptr, nullptr, &zoom);
+    EXPECT_EQ(zoom, 500.0f);
+  }
+  InputEvent* none = nullptr;
+  EXPECT_EQ(host.fn<int (*)(int, InputEvent*, int)>("KXPOPOUT_PollInputEvents")(id, none, 8), 0);
+  EXPECT_EQ(host.fn<int (*)(InputEvent*, int)>("KXPOPOUT_PollOverlayInput")(none, 8), 0);
+  host.unload();
+}
+
 }  // namespace

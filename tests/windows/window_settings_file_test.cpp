@@ -35,6 +35,19 @@ int filesIn(const std::wstring& folder) {
   return count;
 }
 
+void removeFilesIn(const std::wstring& folder) {
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW((folder + L"*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      SetFileAttributesW((folder + found.cFileName).c_str(), FILE_ATTRIBUTE_NORMAL);
+      DeleteFileW((folder + found.cFileName).c_str());
+    }
+  } while (FindNextFileW(find, &found));
+  FindClose(find);
+}
+
 // Mods\Vantor beside the test program, made for the test and removed after.
 struct SettingsFolder : ::testing::Test {
   std::wstring mods = exeFolder() + L"Mods\\";
@@ -50,15 +63,7 @@ struct SettingsFolder : ::testing::Test {
     removeAll();
   }
   void removeAll() {
-    WIN32_FIND_DATAW found;
-    HANDLE find = FindFirstFileW((folder + L"*").c_str(), &found);
-    if (find != INVALID_HANDLE_VALUE) {
-      do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-          DeleteFileW((folder + found.cFileName).c_str());
-      } while (FindNextFileW(find, &found));
-      FindClose(find);
-    }
+    removeFilesIn(folder);  // read-only ones too
     RemoveDirectoryW(folder.c_str());
     RemoveDirectoryW(mods.c_str());
   }
@@ -142,6 +147,49 @@ TEST_F(SettingsFolder, AFileThatStaysLockedIsLeftAsItWas) {
   CloseHandle(locked);
   EXPECT_EQ(readBytes(file), before);
   EXPECT_EQ(filesIn(folder), 1) << "the temporary file was left behind";
+}
+
+TEST_F(SettingsFolder, AReadOnlyFileIsKeptByteForByte) {
+  const std::string mine = "windowX=5\r\n; the player's own, made read-only\r\n";
+  {
+    std::ofstream out(file.c_str(), std::ios::binary);
+    out << mine;
+  }
+  ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+  WindowRef w = makePopoutWindow();
+  EXPECT_FALSE(saveWindowSettingsTo(file, *w, ScreenRect{0, 0, 10, 10}));
+  EXPECT_EQ(readBytes(file), mine);
+  EXPECT_EQ(filesIn(folder), 1) << "a temporary file was left behind";
+  EXPECT_NE(GetFileAttributesW(file.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+}
+
+// Folders nested until the settings file's path is one character short of
+// the path limit: the save must still land there, and nothing else.
+TEST_F(SettingsFolder, APathAtTheLimitIsStillSaved) {
+  struct Nested {  // removed deepest first, also when an assertion ends the test
+    std::vector<std::wstring> folders;
+    ~Nested() {
+      for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
+        removeFilesIn(*it);
+        RemoveDirectoryW(it->c_str());
+      }
+    }
+  } nested;
+  const size_t name = std::wstring(L"popout_window.ini").size();
+  std::wstring deep = folder;
+  while (deep.size() + name < MAX_PATH - 1) {
+    const size_t room = MAX_PATH - 1 - name - deep.size();  // for names and backslashes
+    deep += std::wstring(std::min<size_t>(room > 1 ? room - 1 : 1, 60), L'd') + L"\\";
+    ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr)) << deep.size();
+    nested.folders.push_back(deep);
+  }
+  const std::wstring longFile = deep + L"popout_window.ini";
+  ASSERT_EQ(longFile.size(), static_cast<size_t>(MAX_PATH - 1));
+  WindowRef w = makePopoutWindow();
+  atomicStore(w->mapZoom, 321.5f);
+  EXPECT_TRUE(saveWindowSettingsTo(longFile, *w, ScreenRect{1, 2, 3, 4}));
+  EXPECT_NE(readBytes(longFile).find("mapZoom=321.5\r\n"), std::string::npos);
+  EXPECT_EQ(filesIn(deep), 1);
 }
 
 // Writers save distinct versions while readers load: every read must be one
