@@ -120,6 +120,10 @@ int KXPOPOUT_PollOverlayInput(InputEvent* out, int maxEvents);
 int KXPOPOUT_OverlayWantsMouse(void);
 void KXPOPOUT_GetOverlayMapView(float* width, float* height);
 void KXPOPOUT_GetOverlayMouseMapPos(float* x, float* y);
+/* The overlay's interface scale: 1 draws it as at 96 DPI (the default), 2 at
+   twice the size with its text rasterised at that size. Kept within 0.5 to
+   5; not a number gives 1. */
+void KXPOPOUT_SetOverlayUiScale(float scale);
 
 #ifdef __cplusplus
 }

@@ -22,6 +22,7 @@ const ImU32 kLeaderDark = IM_COL32(0, 0, 0, 180);
 const ImU32 kLeaderLight = IM_COL32(255, 255, 255, 220);
 const ImU32 kTextOutline = IM_COL32(0, 0, 0, 220);
 const ImU32 kTextColour = IM_COL32(255, 255, 255, 255);
+// At 96 DPI, like the layout's distances.
 constexpr float kLeaderDarkExtra = 1.5f;
 constexpr float kLeaderMinLength = 10.0f;
 constexpr float kLabelFontSizeLimit = 1024.0f;
@@ -79,17 +80,18 @@ void layOut(const TrackLabelSet& set, const ImFont* font, ImVec2 origin, ImVec2 
   s.anchors.resize(n);
   out.textSizes.resize(2 * n);
   out.centres.resize(2 * n);
+  const float padding = kLabelPadding * in.scale;
 
   for (size_t i = 0; i < n; ++i) {
     const TrackLabel& label = labels[i];
-    const ImVec2 text = font->CalcTextSizeA(in.fontSizeMax * label.scale, FLT_MAX, 0.0f, label.name,
-                                            nameEnd(label));
+    const ImVec2 text = font->CalcTextSizeA(in.fontSizeMax * label.scale * in.scale, FLT_MAX, 0.0f,
+                                            label.name, nameEnd(label));
     out.textSizes[2 * i] = text.x;
     out.textSizes[2 * i + 1] = text.y;
     s.anchors[i] = screenPoint(label.x, label.y, origin, size);
     LabelBox& box = s.boxes[i];
-    box.hw = text.x / 2.0f + kLabelPadding;
-    box.hh = text.y / 2.0f + kLabelPadding;
+    box.hw = text.x / 2.0f + padding;
+    box.hh = text.y / 2.0f + padding;
     box.left = s.anchors[i].x - box.hw;
     box.top = s.anchors[i].y - box.hh;
   }
@@ -105,12 +107,12 @@ void layOut(const TrackLabelSet& set, const ImFont* font, ImVec2 origin, ImVec2 
   if (in.avoid) {
     for (size_t i = 0; i < n; ++i) {
       avoidTrackLine(s.boxes[i], labels[i], clippedRun(labels[i], storedPoints), set.pointX.data(),
-                     set.pointY.data(), origin, size);
+                     set.pointY.data(), origin, size, in.scale);
     }
   }
 
   for (size_t i = 0; i < n; ++i) {
-    tetherToAnchor(s.boxes[i], s.anchors[i]);
+    tetherToAnchor(s.boxes[i], s.anchors[i], in.scale);
     const ImVec2 c = boxCentre(s.boxes[i]);
     out.centres[2 * i] = c.x;
     out.centres[2 * i + 1] = c.y;
@@ -143,6 +145,7 @@ struct DrawStyle {
   float lineWeight;
   bool leaderLines;
   bool parallel;
+  float scale;
 };
 
 void emit(const TrackLabelSet& set, const TrackLabelLayout& layout, ImDrawList* drawList,
@@ -155,6 +158,10 @@ void emit(const TrackLabelSet& set, const TrackLabelLayout& layout, ImDrawList* 
   auto centreOf = [&](size_t i) { return ImVec2(layout.centres[2 * i], layout.centres[2 * i + 1]); };
 
   // every leader line before any text, so texts cover lines
+  const float weight = style.lineWeight * style.scale;
+  const float darkWeight = weight + kLeaderDarkExtra * style.scale;
+  const float shortest = kLeaderMinLength * style.scale;
+  const float outline = 1.0f * style.scale;
   if (style.leaderLines) {
     for (size_t i = 0; i < n; ++i) {
       const ImVec2 c = centreOf(i);
@@ -162,21 +169,22 @@ void emit(const TrackLabelSet& set, const TrackLabelLayout& layout, ImDrawList* 
       for (size_t p = run.begin; p < run.end; ++p) {
         const ImVec2 q = screenPoint(pointX[p], pointY[p], origin, size);
         const float dx = q.x - c.x, dy = q.y - c.y;
-        if (!(dx * dx + dy * dy >= kLeaderMinLength * kLeaderMinLength)) continue;
-        drawList->AddLine(c, q, kLeaderDark, style.lineWeight + kLeaderDarkExtra);
-        drawList->AddLine(c, q, kLeaderLight, style.lineWeight);
+        if (!(dx * dx + dy * dy >= shortest * shortest)) continue;
+        drawList->AddLine(c, q, kLeaderDark, darkWeight);
+        drawList->AddLine(c, q, kLeaderLight, weight);
       }
     }
   }
 
   for (size_t i = 0; i < n; ++i) {
     const TrackLabel& label = labels[i];
-    const float fontSize = style.fontSizeMax * label.scale;
+    const float fontSize = style.fontSizeMax * label.scale * style.scale;
     const char* end = nameEnd(label);
     if (!drawableFontSize(fontSize) || end == label.name) continue;
     const ImVec2 c = centreOf(i);
     const ImVec2 t(c.x - layout.textSizes[2 * i] / 2.0f, c.y - layout.textSizes[2 * i + 1] / 2.0f);
-    const ImVec2 at[5] = {{t.x - 1.0f, t.y}, {t.x + 1.0f, t.y}, {t.x, t.y - 1.0f}, {t.x, t.y + 1.0f}, t};
+    const ImVec2 at[5] = {{t.x - outline, t.y}, {t.x + outline, t.y}, {t.x, t.y - outline},
+                          {t.x, t.y + outline}, t};
     const ImU32 colour[5] = {kTextOutline, kTextOutline, kTextOutline, kTextOutline, kTextColour};
     if (!style.parallel) {
       for (int copy = 0; copy < 5; ++copy) {
@@ -208,12 +216,13 @@ std::shared_ptr<const TrackLabelSet> takeCurrentSet(PopoutWindow& window) {
 }
 
 TrackLabelLayoutInputs layoutInputs(const TrackLabelStyle& style, const ImFont* font, ImVec2 origin,
-                                    ImVec2 size) {
+                                    ImVec2 size, float scale) {
   TrackLabelLayoutInputs in;
   in.originX = origin.x;
   in.originY = origin.y;
   in.width = size.x;
   in.height = size.y;
+  in.scale = scale;
   in.fontSizeMax = style.fontSizeMax.load();
   in.spread = style.spreadOverlapping.load();
   in.avoid = style.avoidTrackLines.load();
@@ -222,7 +231,7 @@ TrackLabelLayoutInputs layoutInputs(const TrackLabelStyle& style, const ImFont* 
 }
 
 void drawLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec2 size, Layout how,
-                uint64_t workCap) {
+                uint64_t workCap, float scale) {
   if (drawList == nullptr || !window.trackLabelsEnabled.load()) return;
   const ImFont* font = ImGui::GetFont();
   if (font == nullptr) return;
@@ -234,7 +243,7 @@ void drawLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec
   }
 
   const TrackLabelStyle& style = window.trackLabelStyle;
-  const TrackLabelLayoutInputs in = layoutInputs(style, font, origin, size);
+  const TrackLabelLayoutInputs in = layoutInputs(style, font, origin, size, scale);
   // The host stores any float in the style. Every label's size derives from
   // the font size, so an unusable one (NaN, huge) skips them all for the
   // frame; an unusable weight skips the leader lines: the UI library turns
@@ -243,7 +252,8 @@ void drawLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec
   const float lineWeight = style.lineWeight.load();
   const bool leaderLines =
       style.leaderLines.load() && lineWeight >= 0.0f && lineWeight <= kLabelLineWeightLimit;
-  const DrawStyle drawStyle{in.fontSizeMax, lineWeight, leaderLines, style.parallelToTrack.load()};
+  const DrawStyle drawStyle{in.fontSizeMax, lineWeight, leaderLines, style.parallelToTrack.load(),
+                            scale};
 
   TrackLabelLayout* layout = &labelScratch().fresh;
   if (how == Layout::ReuseOrFast) {
@@ -265,7 +275,8 @@ void drawLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec
   emit(*set, *layout, drawList, font, origin, size, drawStyle);
 }
 
-std::vector<ImVec2> labelCentres(PopoutWindow& window, ImVec2 origin, ImVec2 size, SpreadPass pass) {
+std::vector<ImVec2> labelCentres(PopoutWindow& window, ImVec2 origin, ImVec2 size, SpreadPass pass,
+                                 float scale) {
   std::vector<ImVec2> centres;
   if (!window.trackLabelsEnabled.load()) return centres;
   const ImFont* font = ImGui::GetFont();
@@ -273,8 +284,8 @@ std::vector<ImVec2> labelCentres(PopoutWindow& window, ImVec2 origin, ImVec2 siz
   const std::shared_ptr<const TrackLabelSet> set = takeCurrentSet(window);
   if (!set || set->labels.empty()) return centres;
   TrackLabelLayout& layout = labelScratch().fresh;
-  layOut(*set, font, origin, size, layoutInputs(window.trackLabelStyle, font, origin, size), pass,
-         kSpreadWorkCap, layout);
+  layOut(*set, font, origin, size, layoutInputs(window.trackLabelStyle, font, origin, size, scale),
+         pass, kSpreadWorkCap, layout);
   for (size_t i = 0; i < set->labels.size(); ++i) {
     centres.emplace_back(layout.centres[2 * i], layout.centres[2 * i + 1]);
   }
@@ -284,17 +295,22 @@ std::vector<ImVec2> labelCentres(PopoutWindow& window, ImVec2 origin, ImVec2 siz
 }  // namespace
 
 void drawTrackLabelsWith(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec2 size,
-                         SpreadPass pass, uint64_t workCap) {
+                         SpreadPass pass, uint64_t workCap, float scale) {
   guarded([&] {
     drawLabels(window, drawList, origin, size,
-               pass == SpreadPass::Fast ? Layout::FreshFast : Layout::FreshReference, workCap);
+               pass == SpreadPass::Fast ? Layout::FreshFast : Layout::FreshReference, workCap, scale);
   });
 }
 
-void DrawTrackLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec2 size) {
-  guarded([&] { drawLabels(window, drawList, origin, size, Layout::ReuseOrFast, kSpreadWorkCap); });
+void DrawTrackLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec2 size,
+                     float scale) {
+  guarded([&] {
+    drawLabels(window, drawList, origin, size, Layout::ReuseOrFast, kSpreadWorkCap, scale);
+  });
 }
 
-std::vector<ImVec2> layOutTrackLabels(PopoutWindow& window, ImVec2 origin, ImVec2 size, SpreadPass pass) {
-  return guardedOr(std::vector<ImVec2>{}, [&] { return labelCentres(window, origin, size, pass); });
+std::vector<ImVec2> layOutTrackLabels(PopoutWindow& window, ImVec2 origin, ImVec2 size, SpreadPass pass,
+                                      float scale) {
+  return guardedOr(std::vector<ImVec2>{},
+                   [&] { return labelCentres(window, origin, size, pass, scale); });
 }

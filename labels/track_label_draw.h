@@ -9,7 +9,10 @@
 #include "labels/track_label_spread.h"
 
 // Reuses the view's last layout when nothing it was made from has changed.
-void DrawTrackLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec2 size);
+// scale is the view's (1 at 96 DPI): font sizes, line weights and the
+// layout's distances are their 96 DPI ones times it.
+void DrawTrackLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec2 size,
+                     float scale = 1.0f);
 
 // A fresh layout with either spreading pass, leaving the view's saved layout
 // alone: the frames use the fast one with kSpreadWorkCap; the plain one
@@ -17,11 +20,11 @@ void DrawTrackLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, 
 // reused layout). The plain pass has no cap.
 enum class SpreadPass { Reference, Fast };
 void drawTrackLabelsWith(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec2 size,
-                         SpreadPass pass, uint64_t workCap = kSpreadWorkCap);
+                         SpreadPass pass, uint64_t workCap = kSpreadWorkCap, float scale = 1.0f);
 
 // The layout alone, as a frame computes it before drawing (afresh, with the
 // frames' work cap for the fast pass): each label's final box centre, in
 // label order; empty when a frame would draw nothing. Inside a UI frame.
 // Tests hold every build's arithmetic to fixed layouts through it.
 std::vector<ImVec2> layOutTrackLabels(PopoutWindow& window, ImVec2 origin, ImVec2 size,
-                                      SpreadPass pass);
+                                      SpreadPass pass, float scale = 1.0f);

@@ -17,7 +17,7 @@ PointRun clippedRun(const TrackLabel& label, size_t storedPoints) {
 }
 
 void avoidTrackLine(LabelBox& box, const TrackLabel& label, PointRun run, const float* pointX,
-                    const float* pointY, ImVec2 origin, ImVec2 size) {
+                    const float* pointY, ImVec2 origin, ImVec2 size, float scale) {
   if (run.begin >= run.end) return;
   const float t = label.angle * kDegToRad;
   const float nx = -std::sin(t), ny = std::cos(t);
@@ -31,7 +31,7 @@ void avoidTrackLine(LabelBox& box, const TrackLabel& label, PointRun run, const 
       nearestAbs = std::fabs(d);
     }
   }
-  const float clearance = box.hh + kTrackClearance;
+  const float clearance = box.hh + kTrackClearance * scale;
   if (clearance > nearestAbs) {
     const float s = nearest >= 0.0f ? 1.0f : -1.0f;
     const float move = (clearance - nearestAbs) * s;
@@ -40,14 +40,15 @@ void avoidTrackLine(LabelBox& box, const TrackLabel& label, PointRun run, const 
   }
 }
 
-void tetherToAnchor(LabelBox& box, ImVec2 anchor) {
+void tetherToAnchor(LabelBox& box, ImVec2 anchor, float scale) {
   const ImVec2 c = boxCentre(box);
   const float vx = c.x - anchor.x, vy = c.y - anchor.y;
   const float len2 = vx * vx + vy * vy;
-  if (len2 > kTetherLength * kTetherLength) {
+  const float tether = kTetherLength * scale;
+  if (len2 > tether * tether) {
     // hypot only where the squared length overflowed
     const float len = std::isinf(len2) ? std::hypot(vx, vy) : std::sqrt(len2);
-    const float f = kTetherLength / len;
+    const float f = tether / len;
     box.left = anchor.x + vx * f - box.hw;
     box.top = anchor.y + vy * f - box.hh;
   }

@@ -10,6 +10,7 @@
 #include "labels/track_label_types.h"
 
 constexpr float kDegToRad = 0.017453292f;
+// Distances at 96 DPI; a view draws them times its scale.
 constexpr float kLabelPadding = 3.0f;
 constexpr float kTrackClearance = 2.0f;
 constexpr float kTetherLength = 60.0f;
@@ -32,10 +33,10 @@ inline ImVec2 boxCentre(const LabelBox& box) {
 }
 
 // Moves one box off the track line through the nearest of its points, to
-// hh + 2 pixels, keeping its side (the side of +n when on the line).
+// hh + 2 pixels (times scale), keeping its side (the side of +n when on the line).
 void avoidTrackLine(LabelBox& box, const TrackLabel& label, PointRun run, const float* pointX,
-                    const float* pointY, ImVec2 origin, ImVec2 size);
+                    const float* pointY, ImVec2 origin, ImVec2 size, float scale);
 
-// Pulls a box whose centre ended farther than 60 pixels from its anchor back
-// to exactly 60 pixels, in the same direction.
-void tetherToAnchor(LabelBox& box, ImVec2 anchor);
+// Pulls a box whose centre ended farther than 60 pixels (times scale) from
+// its anchor back to exactly that, in the same direction.
+void tetherToAnchor(LabelBox& box, ImVec2 anchor, float scale);

@@ -19,7 +19,7 @@ bool sameBytes(const std::vector<T>& a, const std::vector<T>& b) {
 
 bool sameLayoutInputs(const TrackLabelLayoutInputs& a, const TrackLabelLayoutInputs& b) {
   return sameBits(a.originX, b.originX) && sameBits(a.originY, b.originY) &&
-         sameBits(a.width, b.width) && sameBits(a.height, b.height) &&
+         sameBits(a.width, b.width) && sameBits(a.height, b.height) && sameBits(a.scale, b.scale) &&
          sameBits(a.fontSizeMax, b.fontSizeMax) && a.spread == b.spread && a.avoid == b.avoid &&
          a.font == b.font && sameBits(a.fontSize, b.fontSize) &&
          sameBits(a.fallbackAdvance, b.fallbackAdvance) && a.advanceCount == b.advanceCount &&

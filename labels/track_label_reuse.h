@@ -10,10 +10,12 @@
 
 struct TrackLabelSet;
 
-// What a layout reads besides the label set: the map rectangle, the style
-// fields of the measuring and moving passes, and the font's metrics.
+// What a layout reads besides the label set: the map rectangle, the view's
+// scale, the style fields of the measuring and moving passes, and the font's
+// metrics.
 struct TrackLabelLayoutInputs {
   float originX = 0.0f, originY = 0.0f, width = 0.0f, height = 0.0f;
+  float scale = 1.0f;  // the view's: sizes and distances are their 96 DPI ones times it
   float fontSizeMax = 0.0f;
   bool spread = false;
   bool avoid = false;

@@ -4,6 +4,7 @@
 #include "core/guard.h"
 #include "core/input_event_queue.h"
 #include "overlay/overlay_access.h"
+#include "render/ui_shared.h"
 #include "vantor_native.h"
 
 extern "C" {
@@ -36,6 +37,10 @@ void KXPOPOUT_SetOverlayMapBgAlpha(float alpha) {
   guarded([&] {
     atomicStore(overlayState.overlayBgAlpha, limitOverlayAlpha(alpha, 0.0f));
   });
+}
+
+void KXPOPOUT_SetOverlayUiScale(float scale) {
+  guarded([&] { atomicStore(overlayState.overlayUiScale, limitUiScale(scale)); });
 }
 
 void KXPOPOUT_SetOverlayMapTexture(void* texture, float u0, float v0, float u1, float v1) {

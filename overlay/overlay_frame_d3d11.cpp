@@ -123,7 +123,7 @@ void drawOverlayFrame() {
   // the frame even if the host destroys it meanwhile.
   const WindowRef record = registryFind(overlayWindowHandle(overlayState));
   UiView& ui = record ? record->uiView : recordlessOverlayView();
-  const UiViewFrame view(ui);
+  const UiViewFrame view(ui, overlayState.overlayUiScale.load());
   if (!view.entered) return;
 
   DeviceStateBackup backup;
@@ -135,7 +135,7 @@ void drawOverlayFrame() {
   ImGui_ImplDX11_NewFrame();
   ImGui::NewFrame();
   p.overlayMapTextureView.reset();  // the previous frame's view has been drawn
-  drawOverlayWindow(overlayState, record.get(), palette, makeMapView);
+  drawOverlayWindow(overlayState, record.get(), palette, makeMapView, ui.scale);
   ImGui::Render();
 
   makeTargetView(p.device.load(), backup.renderTargets[0].get(), target);

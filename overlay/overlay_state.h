@@ -12,6 +12,8 @@ struct OverlayState {
   std::atomic<float> overlayAlpha{1.0f};
   std::atomic<float> overlayMapAlpha{1.0f};
   std::atomic<float> overlayBgAlpha{1.0f};
+  // The overlay's interface scale (1 as at 96 DPI); only the host sets it.
+  std::atomic<float> overlayUiScale{1.0f};
   std::atomic<void*> overlayMapTexture{nullptr};
   std::atomic<float> overlayMapU0{0.0f}, overlayMapV0{1.0f}, overlayMapU1{1.0f}, overlayMapV1{0.0f};
   std::atomic<void*> overlayDeviceTexture{nullptr};

@@ -56,7 +56,8 @@ struct MapArea {
 
 // The window's contents once Begin said they are visible.
 MapArea drawMapContents(OverlayState& s, PopoutWindow* record, const ThemePalette& palette,
-                        MakeOverlayMapView makeView, bool alphaPushed, float a, float m) {
+                        MakeOverlayMapView makeView, bool alphaPushed, float a, float m,
+                        float scale) {
   MapArea area;
   void* texture = s.overlayMapTexture.load();
   const ImVec2 size = ImGui::GetContentRegionAvail();
@@ -84,11 +85,12 @@ MapArea drawMapContents(OverlayState& s, PopoutWindow* record, const ThemePalett
   if (alphaPushed) ImGui::PushStyleVar(ImGuiStyleVar_Alpha, a);
 
   ImDrawList* drawList = ImGui::GetWindowDrawList();
-  if (record) DrawTrackLabels(*record, drawList, origin, size);
+  if (record) DrawTrackLabels(*record, drawList, origin, size, scale);
   if (ImGui::IsWindowFocused()) {
     const ImVec2 corner(origin.x + size.x, origin.y + size.y);
-    drawList->AddTriangleFilled(corner, ImVec2(corner.x - kCornerMark, corner.y),
-                                ImVec2(corner.x, corner.y - kCornerMark),
+    const float mark = kCornerMark * scale;
+    drawList->AddTriangleFilled(corner, ImVec2(corner.x - mark, corner.y),
+                                ImVec2(corner.x, corner.y - mark),
                                 ImGui::GetColorU32(ImGuiCol_TitleBgActive, 1.0f));
   }
   area.drawn = true;
@@ -105,7 +107,7 @@ void feedOverlayInput(OverlayState& s, float width, float height) {
 }
 
 void drawOverlayWindow(OverlayState& s, PopoutWindow* record, const ThemePalette& palette,
-                       MakeOverlayMapView makeView) {
+                       MakeOverlayMapView makeView, float scale) {
   float a = s.overlayAlpha.load();
   const float m = s.overlayMapAlpha.load();
   const float bg = s.overlayBgAlpha.load();
@@ -115,8 +117,9 @@ void drawOverlayWindow(OverlayState& s, PopoutWindow* record, const ThemePalette
   if (alphaPushed) ImGui::PushStyleVar(ImGuiStyleVar_Alpha, a);
 
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
-  ImGui::SetNextWindowPos(ImVec2(80.0f, 80.0f), ImGuiCond_FirstUseEver, ImVec2(0.0f, 0.0f));
-  ImGui::SetNextWindowSize(ImVec2(720.0f, 480.0f), ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowPos(ImVec2(80.0f * scale, 80.0f * scale), ImGuiCond_FirstUseEver,
+                          ImVec2(0.0f, 0.0f));
+  ImGui::SetNextWindowSize(ImVec2(720.0f * scale, 480.0f * scale), ImGuiCond_FirstUseEver);
   const bool bgPushed = bg < kOpaqueAlpha;
   if (bgPushed) ImGui::PushStyleColor(ImGuiCol_WindowBg, withAlpha(palette.windowBg, bg));
   bool open = true;
@@ -126,12 +129,12 @@ void drawOverlayWindow(OverlayState& s, PopoutWindow* record, const ThemePalette
   if (bgPushed) ImGui::PopStyleColor();
 
   MapArea area;
-  if (visible) area = drawMapContents(s, record, palette, makeView, alphaPushed, a, m);
+  if (visible) area = drawMapContents(s, record, palette, makeView, alphaPushed, a, m, scale);
   ImGui::End();
 
   // The host decides about visibility; the overlay only reports the click.
   if (!open && record) sendUiCommand(*record, UiCommand::OverlayClosed);
   if (area.drawn && record)
-    drawMapUi(*record, area.origin, area.size.x, area.size.y, true, true, palette, m);
+    drawMapUi(*record, area.origin, area.size.x, area.size.y, true, true, palette, m, scale);
   if (alphaPushed) ImGui::PopStyleVar();
 }

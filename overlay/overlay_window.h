@@ -18,5 +18,7 @@ void feedOverlayInput(OverlayState& s, float width, float height);
 // Everything between NewFrame and Render. record is the overlay's record
 // (found through overlayWindowHandle before the frame chose its UI context);
 // null once the host destroyed it: then only the map and its events remain.
+// scale is the interface's (1 as at 96 DPI): the window's first placement,
+// the corner mark and the map interface are their 96 DPI sizes times it.
 void drawOverlayWindow(OverlayState& s, PopoutWindow* record, const ThemePalette& palette,
-                       MakeOverlayMapView makeView);
+                       MakeOverlayMapView makeView, float scale);

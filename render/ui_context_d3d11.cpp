@@ -68,6 +68,16 @@ void addFonts() {
   ImGui::GetIO().Fonts->Build();
 }
 
+// The font texture from the atlas as it is now, through the renderer's own
+// objects; the views keep pointing at them.
+void remakeFontTexture() {
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  ImGui::SetCurrentContext(uiShared().owner);
+  ImGui_ImplDX11_InvalidateDeviceObjects();
+  ImGui_ImplDX11_CreateDeviceObjects();
+  ImGui::SetCurrentContext(previous);
+}
+
 }  // namespace
 
 void initUi(ID3D11Device* device, ID3D11DeviceContext* context) {
@@ -80,6 +90,12 @@ void initUi(ID3D11Device* device, ID3D11DeviceContext* context) {
   InitTheme();
 
   addFonts();
+  if (shared.atlas->Fonts.Size > 0) {
+    shared.fonts[0] = shared.atlas->Fonts[0];
+    shared.fontScales[0] = 1.0f;
+    shared.fontCount = 1;
+  }
+  shared.remakeFontTexture = remakeFontTexture;
   ImGui_ImplDX11_Init(device, context);
   uiReady.exchange(true);
 }

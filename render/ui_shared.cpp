@@ -2,6 +2,8 @@
 // atlas and renderer-owning context.
 #include "render/ui_shared.h"
 
+#include <cstring>
+
 #include "imgui.h"
 
 std::atomic<bool> uiReady{false};
@@ -11,17 +13,30 @@ UiShared& uiShared() {
   return shared;
 }
 
+void scaleUiStyle(ImGuiStyle& style, float scale) {
+  ImGuiStyle sized;
+  sized.WindowRounding = 0.0f;
+  sized.WindowBorderSize = 0.0f;
+  sized.WindowMinSize = ImVec2(4.0f, 4.0f);
+  sized.FrameRounding = 3.0f;
+  sized.ScrollbarRounding = 3.0f;
+  sized.GrabRounding = 3.0f;
+  if (scale != 1.0f) sized.ScaleAllSizes(scale);
+  std::memcpy(sized.Colors, style.Colors, sizeof sized.Colors);
+  style = sized;
+}
+
 void configureUiContext() {
   ImGuiIO& io = ImGui::GetIO();
   io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
   io.IniFilename = nullptr;
 
   ImGui::StyleColorsDark();
-  ImGuiStyle& style = ImGui::GetStyle();
-  style.WindowRounding = 0.0f;
-  style.WindowBorderSize = 0.0f;
-  style.WindowMinSize = ImVec2(4.0f, 4.0f);
-  style.FrameRounding = 3.0f;
-  style.ScrollbarRounding = 3.0f;
-  style.GrabRounding = 3.0f;
+  scaleUiStyle(ImGui::GetStyle(), 1.0f);
+}
+
+float limitUiScale(float scale) {
+  if (!(scale == scale)) return 1.0f;
+  if (scale < kMinUiScale) return kMinUiScale;
+  return scale > kMaxUiScale ? kMaxUiScale : scale;
 }

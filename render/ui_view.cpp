@@ -63,6 +63,9 @@ ImGuiContext* makeContext(UiView& view) {
   ImGuiContext* context = ImGui::CreateContext(shared.atlas);
   ImGui::SetCurrentContext(context);
   configureUiContext();
+  view.scale = 1.0f;
+  view.font = nullptr;
+  view.scaled = false;
   ApplyCurrentTheme(view.themeGeneration);
   shareRenderer(context, shared.owner);
   UiViewLists& l = lists();
@@ -108,7 +111,22 @@ UiView::~UiView() {
   }
 }
 
-UiViewFrame::UiViewFrame(UiView& view) noexcept : previous(ImGui::GetCurrentContext()) {
+namespace {
+
+// Between frames: a new scale may build the shared atlas again.
+void applyScale(UiView& view, float scale) {
+  if (view.scaled && scale == view.scale) return;
+  ImFont* font = uiFontForScale(scale);
+  ImGui::GetIO().FontDefault = font;
+  scaleUiStyle(ImGui::GetStyle(), scale);
+  view.scale = scale;
+  view.font = font;
+  view.scaled = true;
+}
+
+}  // namespace
+
+UiViewFrame::UiViewFrame(UiView& view, float scale) noexcept : previous(ImGui::GetCurrentContext()) {
   if (!uiReady.load()) return;
   ImGuiContext* context = view.context;
   if (!context) {
@@ -123,6 +141,10 @@ UiViewFrame::UiViewFrame(UiView& view) noexcept : previous(ImGui::GetCurrentCont
     }
   }
   ImGui::SetCurrentContext(context);
+  try {
+    applyScale(view, limitUiScale(scale));
+  } catch (...) {
+  }
   entered = true;
 }
 
@@ -147,6 +169,8 @@ void destroyAllUiViews() noexcept {
     for (UiView* view : l.live) {
       destroyContext(view->context);
       view->context = nullptr;
+      view->font = nullptr;  // the atlas goes too
+      view->scaled = false;
     }
     l.live.clear();
     for (ImGuiContext* context : l.retired) destroyContext(context);

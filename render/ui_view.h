@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 
+struct ImFont;
 struct ImGuiContext;
 
 struct UiView {
@@ -14,6 +15,11 @@ struct UiView {
   // teardown and a record's destruction on other threads take as well.
   ImGuiContext* context = nullptr;
   uint32_t themeGeneration = 0;  // of the palette its style shows; render thread
+  // The scale its style and font are at (1 at 96 DPI), and that font: the
+  // shared base font rasterised at the scale. Render thread.
+  float scale = 1.0f;
+  ImFont* font = nullptr;
+  bool scaled = false;  // style and font are at scale
 
   UiView() = default;
   // Any thread (a record's last reference may drop anywhere): the context
@@ -24,11 +30,13 @@ struct UiView {
 };
 
 // Render thread, around one view's UI frame: the view's context is current
-// (made first if the view has none yet), and the context current before
-// comes back at the end. entered is false while the shared UI is not ready
-// or when no context could be made; the frame then draws no UI.
+// (made first if the view has none yet), at the scale asked for (within
+// kMinUiScale to kMaxUiScale; the view's scale then holds it), and the
+// context current before comes back at the end. entered is false while the
+// shared UI is not ready or when no context could be made; the frame then
+// draws no UI. Before the UI library's NewFrame.
 struct UiViewFrame {
-  explicit UiViewFrame(UiView& view) noexcept;
+  explicit UiViewFrame(UiView& view, float scale = 1.0f) noexcept;
   ~UiViewFrame();
   UiViewFrame(const UiViewFrame&) = delete;
   UiViewFrame& operator=(const UiViewFrame&) = delete;

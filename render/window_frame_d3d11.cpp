@@ -71,17 +71,24 @@ void blit(PopoutWindow& window, BlitPipeline& p, ID3D11ShaderResourceView* view,
   c->Draw(3, 0);
 }
 
-// In the window's own UI context: nothing of another view's windows, popups
-// or mouse reaches it.
+// The window's DPI as an interface scale: 1 at 96 DPI.
+float windowUiScale(const PopoutWindow& window) {
+  const int32_t dpi = window.dpi.load();
+  return dpi > 0 ? static_cast<float>(dpi) / 96.0f : 1.0f;
+}
+
+// In the window's own UI context, at its DPI as of this frame: nothing of
+// another view's windows, popups or mouse reaches it.
 void uiFrame(PopoutWindow& window, float w, float h) {
-  const UiViewFrame view(window.uiView);
+  const UiViewFrame view(window.uiView, windowUiScale(window));
   if (!view.entered) return;
+  const float scale = window.uiView.scale;
   const ThemePalette palette = FetchTheme(window.uiView.themeGeneration);
   feedWindowInput(window, w, h);
   ImGui_ImplDX11_NewFrame();
   ImGui::NewFrame();
-  drawMapUi(window, ImVec2(0.0f, 0.0f), w, h, false, false, palette, 1.0f);
-  DrawTrackLabels(window, ImGui::GetForegroundDrawList(), ImVec2(0.0f, 0.0f), ImVec2(w, h));
+  drawMapUi(window, ImVec2(0.0f, 0.0f), w, h, false, false, palette, 1.0f, scale);
+  DrawTrackLabels(window, ImGui::GetForegroundDrawList(), ImVec2(0.0f, 0.0f), ImVec2(w, h), scale);
   ImGui::Render();
   ImGui_ImplDX11_RenderDrawData(ImGui::GetDrawData());
   atomicStore(window.uiWantsMouse, ImGui::GetIO().WantCaptureMouse);

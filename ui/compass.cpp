@@ -8,14 +8,14 @@
 #include "core/atomic_store.h"
 #include "core/host_numbers.h"
 #include "core/popout_window.h"
+#include "ui/toolbar.h"
 #include "ui/ui_command.h"
 
 namespace {
 
 constexpr float kHalf = kCompassSize / 2.0f;
-constexpr float kToolbarStrip = 22.0f;
 constexpr float kMargin = 10.0f;
-constexpr float kDeadZoneSq = 9.0f;  // 3 pixels around the centre do nothing
+constexpr float kDeadZone = 3.0f;  // pixels around the centre that do nothing
 
 // Integer part of value × 255. The host's palette may hold anything: clamp
 // first, so an out-of-range or NaN channel cannot spill into its neighbours.
@@ -57,11 +57,12 @@ CompassColors compassColors(const ThemePalette& p, float alpha, bool hovered, bo
   return c;
 }
 
-void rotateFromPointer(PopoutWindow& window, ImVec2 centre) {
+void rotateFromPointer(PopoutWindow& window, ImVec2 centre, float k) {
   const ImVec2 mouse = ImGui::GetIO().MousePos;
   const float dx = mouse.x - centre.x;
   const float dy = mouse.y - centre.y;
-  if (dx * dx + dy * dy <= kDeadZoneSq) return;
+  const float deadZone = kDeadZone * k;
+  if (dx * dx + dy * dy <= deadZone * deadZone) return;
   float angle = std::atan2(dx, -dy) * 57.29578f;
   if (angle < 0.0f) angle += 360.0f;
   if (angle >= 360.0f) angle -= 360.0f;  // keeps A below 360 after float rounding
@@ -70,45 +71,53 @@ void rotateFromPointer(PopoutWindow& window, ImVec2 centre) {
   sendUiCommand(window, UiCommand::RotateMap, angle);
 }
 
-void drawDial(ImDrawList* dl, ImVec2 c, float rotationDeg, const CompassColors& col) {
+// Every length is its 96 DPI one times k.
+void drawDial(ImDrawList* dl, ImVec2 c, float rotationDeg, const CompassColors& col, float k) {
   const float r = rotationDeg * 0.017453292f;
   const float s = std::sin(r), co = std::cos(r);
-  dl->AddCircleFilled(c, 38.0f, col.face, 48);
-  dl->AddCircle(c, 38.0f, col.rim, 48, 1.5f);
+  const float face = 38.0f * k;
+  dl->AddCircleFilled(c, face, col.face, 48);
+  dl->AddCircle(c, face, col.rim, 48, 1.5f * k);
+  const float tickOuter = 35.0f * k;
   for (int i = 0; i < 8; ++i) {
     const float t = (45.0f * i - rotationDeg) * 0.017453292f;
     const ImVec2 u(std::sin(t), -std::cos(t));
     const bool cardinal = (i % 2) == 0;
-    const float k = cardinal ? 27.0f : 31.0f;
-    dl->AddLine(ImVec2(c.x + k * u.x, c.y + k * u.y), ImVec2(c.x + 35.0f * u.x, c.y + 35.0f * u.y),
-                cardinal ? col.cardinal : col.diagonal, cardinal ? 1.5f : 1.0f);
+    const float inner = (cardinal ? 27.0f : 31.0f) * k;
+    dl->AddLine(ImVec2(c.x + inner * u.x, c.y + inner * u.y),
+                ImVec2(c.x + tickOuter * u.x, c.y + tickOuter * u.y),
+                cardinal ? col.cardinal : col.diagonal, (cardinal ? 1.5f : 1.0f) * k);
   }
-  const ImVec2 tip(c.x + 31.0f * s, c.y - 31.0f * co);
-  const ImVec2 tail(c.x - 0.55f * 31.0f * s, c.y + 0.55f * 31.0f * co);
-  const ImVec2 s1(c.x + 7.0f * co, c.y + 7.0f * s);
-  const ImVec2 s2(c.x - 7.0f * co, c.y - 7.0f * s);
+  const float needle = 31.0f * k, side = 7.0f * k;
+  const ImVec2 tip(c.x + needle * s, c.y - needle * co);
+  const ImVec2 tail(c.x - 0.55f * needle * s, c.y + 0.55f * needle * co);
+  const ImVec2 s1(c.x + side * co, c.y + side * s);
+  const ImVec2 s2(c.x - side * co, c.y - side * s);
   dl->AddTriangleFilled(tip, s1, s2, col.north);
   dl->AddTriangleFilled(tail, s1, s2, col.south);
-  dl->AddTriangle(tip, s1, s2, col.northOutline, 0.5f);
-  dl->AddTriangle(tail, s1, s2, col.southOutline, 0.5f);
-  dl->AddCircleFilled(c, 5.5f, col.hubOuter);
-  dl->AddCircleFilled(c, 3.5f, col.hubInner);
-  dl->AddText(ImGui::GetFont(), 14.0f, ImVec2(c.x + 40.0f * s - 4.0f, c.y - 40.0f * co - 7.0f),
-              col.letter, "N");
+  dl->AddTriangle(tip, s1, s2, col.northOutline, 0.5f * k);
+  dl->AddTriangle(tail, s1, s2, col.southOutline, 0.5f * k);
+  dl->AddCircleFilled(c, 5.5f * k, col.hubOuter);
+  dl->AddCircleFilled(c, 3.5f * k, col.hubInner);
+  const float letter = 40.0f * k;
+  dl->AddText(ImGui::GetFont(), 14.0f * k,
+              ImVec2(c.x + letter * s - 4.0f * k, c.y - letter * co - 7.0f * k), col.letter, "N");
 }
 
 }  // namespace
 
-ImVec2 compassWindowPos(ImVec2 origin, float width, float height) {
-  return ImVec2(origin.x + width - kCompassSize - kMargin,
-                origin.y + height - kToolbarStrip - kCompassSize - kMargin);
+ImVec2 compassWindowPos(ImVec2 origin, float width, float height, float scale) {
+  return ImVec2(origin.x + width - kCompassSize * scale - kMargin * scale,
+                origin.y + height - toolbarStripHeight(scale) - kCompassSize * scale - kMargin * scale);
 }
 
 void drawCompass(PopoutWindow& window, ImVec2 origin, float width, float height,
-                 const ThemePalette& palette, float alpha) {
-  if (!(height > kCompassMinMapHeight)) return;
-  ImGui::SetNextWindowPos(compassWindowPos(origin, width, height), ImGuiCond_Always, ImVec2(0, 0));
-  ImGui::SetNextWindowSize(ImVec2(kCompassSize, kCompassSize));
+                 const ThemePalette& palette, float alpha, float scale) {
+  if (!(height > kCompassMinMapHeight * scale)) return;
+  const float size = kCompassSize * scale;
+  ImGui::SetNextWindowPos(compassWindowPos(origin, width, height, scale), ImGuiCond_Always,
+                          ImVec2(0, 0));
+  ImGui::SetNextWindowSize(ImVec2(size, size));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
   const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
@@ -120,13 +129,13 @@ void drawCompass(PopoutWindow& window, ImVec2 origin, float width, float height,
   // size with no title bar is never collapsed.
   ImGui::Begin("##compass_overlay", nullptr, flags);
   ImGui::SetCursorPos(ImVec2(0, 0));
-  ImGui::InvisibleButton("##compassHit", ImVec2(kCompassSize, kCompassSize));
+  ImGui::InvisibleButton("##compassHit", ImVec2(size, size));
   const bool hovered = ImGui::IsItemHovered();
   const bool held = ImGui::IsItemActive();
   const ImVec2 wp = ImGui::GetWindowPos();
-  const ImVec2 centre(wp.x + kHalf, wp.y + kHalf);
+  const ImVec2 centre(wp.x + kHalf * scale, wp.y + kHalf * scale);
 
-  if (held) rotateFromPointer(window, centre);
+  if (held) rotateFromPointer(window, centre, scale);
   if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) {
     atomicStore(window.mapRotation, 0.0f);
     atomicStore(window.syncRotation, false);
@@ -135,7 +144,7 @@ void drawCompass(PopoutWindow& window, ImVec2 origin, float width, float height,
 
   // a rotation the host stored as NaN or infinity is drawn as north up
   drawDial(ImGui::GetWindowDrawList(), centre, finiteOr(window.mapRotation.load(), 0.0f),
-           compassColors(palette, alpha, hovered, held));
+           compassColors(palette, alpha, hovered, held), scale);
   if (hovered)
     ImGui::SetTooltip("Rotation: %.0f\xC2\xB0\nDrag to rotate  |  Right-click to reset",
                       finiteOr(window.mapRotation.load(), 0.0f));

@@ -6,7 +6,7 @@
 #include "ui/toolbar.h"
 
 void drawMapUi(PopoutWindow& window, ImVec2 origin, float width, float height, bool reserveCorner,
-               bool inGame, const ThemePalette& palette, float alpha) {
-  drawCompass(window, origin, width, height, palette, alpha);
-  drawToolbar(window, origin, width, height, reserveCorner, inGame);
+               bool inGame, const ThemePalette& palette, float alpha, float scale) {
+  drawCompass(window, origin, width, height, palette, alpha, scale);
+  drawToolbar(window, origin, width, height, reserveCorner, inGame, scale);
 }

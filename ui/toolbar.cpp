@@ -14,6 +14,7 @@
 
 namespace {
 
+// At 96 DPI, like the strip's height.
 constexpr float kButtonW = 22.0f;
 constexpr float kButtonH = 18.0f;
 constexpr float kButtonGap = 4.0f;
@@ -23,12 +24,12 @@ ImVec4 textColorOn(const ImVec4& k) {
   return luma > 0.45f ? ImVec4(0.1f, 0.1f, 0.1f, 1.0f) : ImVec4(0.95f, 0.95f, 0.95f, 1.0f);
 }
 
-// One toolbar button at `offset` from the window's left edge in colour k.
-bool coloredButton(const char* label, float offset, const ImVec4& k) {
+// One toolbar button of `size` at `offset` from the window's left edge in colour k.
+bool coloredButton(const char* label, float offset, ImVec2 size, const ImVec4& k) {
   ImGui::SameLine(offset);
   ImGui::PushStyleColor(ImGuiCol_Button, k);
   ImGui::PushStyleColor(ImGuiCol_Text, textColorOn(k));
-  const bool clicked = ImGui::Button(label, ImVec2(kButtonW, kButtonH));
+  const bool clicked = ImGui::Button(label, size);
   ImGui::PopStyleColor(2);
   return clicked;
 }
@@ -36,13 +37,14 @@ bool coloredButton(const char* label, float offset, const ImVec4& k) {
 // A button whose label is one symbol glyph. Without the glyph the label is
 // drawn transparent (its fallback "?" stays hidden) and the symbol's shape
 // takes its place, in the label's colour. Label, id and size are unchanged.
-bool symbolButton(const char* label, float offset, const ImVec4& k, ToolbarSymbol symbol) {
-  if (toolbarGlyphPresent(symbol)) return coloredButton(label, offset, k);
+bool symbolButton(const char* label, float offset, ImVec2 size, const ImVec4& k,
+                  ToolbarSymbol symbol) {
+  if (toolbarGlyphPresent(symbol)) return coloredButton(label, offset, size, k);
   ImGui::SameLine(offset);
   const ImVec4 text = textColorOn(k);
   ImGui::PushStyleColor(ImGuiCol_Button, k);
   ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(text.x, text.y, text.z, 0.0f));
-  const bool clicked = ImGui::Button(label, ImVec2(kButtonW, kButtonH));
+  const bool clicked = ImGui::Button(label, size);
   ImGui::PopStyleColor(2);
   if (!ImGui::IsItemVisible()) return clicked;
   const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
@@ -65,14 +67,15 @@ void drawStatusText(PopoutWindow& window) {
 }  // namespace
 
 void drawToolbar(PopoutWindow& window, ImVec2 origin, float width, float height,
-                 bool reserveCorner, bool inGame) {
-  ImGui::SetNextWindowPos(ImVec2(origin.x, origin.y + height - kToolbarHeight), ImGuiCond_Always,
+                 bool reserveCorner, bool inGame, float scale) {
+  const float strip = toolbarStripHeight(scale);
+  ImGui::SetNextWindowPos(ImVec2(origin.x, origin.y + height - strip), ImGuiCond_Always,
                           ImVec2(0, 0));
   ImGui::SetNextWindowSize(
-      ImVec2(reserveCorner ? width - kToolbarCornerReserve : width, kToolbarHeight));
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(6, 2));
+      ImVec2(reserveCorner ? width - kToolbarCornerReserve * scale : width, strip));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(6.0f * scale, 2.0f * scale));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
-  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, 2));
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4.0f * scale, 2.0f * scale));
   const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
                                  ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar |
                                  ImGuiWindowFlags_NoSavedSettings |
@@ -85,23 +88,25 @@ void drawToolbar(PopoutWindow& window, ImVec2 origin, float width, float height,
   const ImVec4 bright(std::min(1.0f, base.x * 1.4f), std::min(1.0f, base.y * 1.4f),
                       std::min(1.0f, base.z * 1.4f), 1.0f);
   const float m = ImGui::GetContentRegionMax().x;
-  const float step = kButtonW + kButtonGap;
+  const float buttonW = kButtonW * scale;
+  const ImVec2 button(buttonW, kButtonH * scale);
+  const float step = buttonW + kButtonGap * scale;
 
   if (inGame) {
-    if (coloredButton(">>##popout", m - 2 * step - kButtonW, base))
+    if (coloredButton(">>##popout", m - 2 * step - buttonW, button, base))
       sendUiCommand(window, UiCommand::OpenPopout);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Open in popout window");
   }
 
   const bool following = window.followPlayer.load();
-  if (symbolButton("\xE2\x97\x8E##follow", m - step - kButtonW, following ? bright : base,
+  if (symbolButton("\xE2\x97\x8E##follow", m - step - buttonW, button, following ? bright : base,
                    ToolbarSymbol::Bullseye))
     sendUiCommand(window, UiCommand::ToggleFollowPlayer);
   if (ImGui::IsItemHovered())
     ImGui::SetTooltip("%s", following ? "Following player position\nClick to stop"
                                       : "Follow player position");
 
-  if (symbolButton("\xE2\x9A\x99##cfg", m - kButtonW, base, ToolbarSymbol::Gear))
+  if (symbolButton("\xE2\x9A\x99##cfg", m - buttonW, button, base, ToolbarSymbol::Gear))
     ImGui::OpenPopup("##settings");
 
   if (ImGui::BeginPopup("##settings")) {

@@ -34,7 +34,7 @@ bool localSwitchItem(PopoutWindow& window, const char* label, std::atomic<bool>&
 void commandSlider(PopoutWindow& window, const char* label, std::atomic<float>& field,
                    const SliderParams& params, UiCommand code, int tag) {
   float shown = field.load() * params.displayScale;
-  ImGui::SetNextItemWidth(params.width);
+  ImGui::SetNextItemWidth(params.width * (ImGui::GetFontSize() / kInterfaceFontPx));
   const ImGuiSliderFlags flags = params.logarithmic ? ImGuiSliderFlags_Logarithmic : 0;
   if (ImGui::SliderFloat(label, &shown, params.min, params.max, params.format, flags))
     atomicStore(field, shown / params.displayScale);

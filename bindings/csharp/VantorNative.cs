@@ -238,6 +238,10 @@ namespace VantorNative
         public static extern void KXPOPOUT_GetOverlayMapView(out float width, out float height);
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, CharSet = CharSet.Unicode)]
         public static extern void KXPOPOUT_GetOverlayMouseMapPos(out float x, out float y);
+        /// <summary>The overlay interface's scale: 1 as at 96 DPI (the default), 2 twice the size; kept within 0.5 to 5, NaN gives 1.
+        /// Pop-out windows follow their monitor's DPI by themselves.</summary>
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, CharSet = CharSet.Unicode)]
+        public static extern void KXPOPOUT_SetOverlayUiScale(float scale);
     }
 
     /// <summary>Joins names for the list and label setters.</summary>

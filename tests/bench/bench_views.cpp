@@ -7,6 +7,8 @@
 //   views labels=.. shared_kb=.. per_view_kb=.. per_view_ratio=..   (ratio to the shared UI)
 //   views n=.. own_us=.. shared_us=.. ratio=..            (per view frame)
 //   views n=.. steady_allocations_per_frame=..
+//   views scale=.. first_frame_us=.. steady_frame_us=.. ratio=.. steady_allocations_per_frame=..
+//     (a scale no view used before)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -75,7 +77,7 @@ void viewFrame(PopoutWindow& w) {
   io.DisplaySize = ImVec2(kW, kH);
   io.MousePos = ImVec2(-1, -1);
   ImGui::NewFrame();
-  drawMapUi(w, ImVec2(0, 0), kW, kH, false, false, kDefaultThemePalette, 1.0f);
+  drawMapUi(w, ImVec2(0, 0), kW, kH, false, false, kDefaultThemePalette, 1.0f, 1.0f);
   DrawTrackLabels(w, ImGui::GetForegroundDrawList(), ImVec2(0, 0), ImVec2(kW, kH));
   ImGui::Render();
 }
@@ -165,6 +167,29 @@ int main() {
     std::fflush(stdout);
   }
   ImGui::DestroyContext(one);
+
+  // A view at a scale not used before: its first frame builds the atlas
+  // again (the renderer's font texture is not part of this run).
+  for (float scale : {1.5f, 2.0f}) {
+    auto view = makeView(200);
+    using Clock = std::chrono::steady_clock;
+    const auto t0 = Clock::now();
+    {
+      const UiViewFrame f(view->uiView, scale);
+      viewFrame(*view);
+    }
+    const auto t1 = Clock::now();
+    const size_t counted = allocations;
+    constexpr int kSteady = 200;
+    for (int r = 0; r < kSteady; ++r) {
+      const UiViewFrame f(view->uiView, scale);
+      viewFrame(*view);
+    }
+    const double first = microseconds(t1 - t0), steady = microseconds(Clock::now() - t1) / kSteady;
+    std::printf("views scale=%.2f first_frame_us=%.0f steady_frame_us=%.1f ratio=%.0f "
+                "steady_allocations_per_frame=%.3f\n",
+                scale, first, steady, first / steady, double(allocations - counted) / kSteady);
+  }
   ui.reset();
   return 0;
 }

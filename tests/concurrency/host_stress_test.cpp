@@ -182,7 +182,7 @@ TEST(HostStress, ExportsOnChurningRecordsWhileTheRendererDrawsThemAll) {
         feedOverlayInput(overlayState, 1024, 768);  // keeps its menus open
         ImGui::NewFrame();
         const WindowRef overlayRecord = registryFind(overlayWindowHandle(overlayState));
-        drawOverlayWindow(overlayState, overlayRecord.get(), palette, view);
+        drawOverlayWindow(overlayState, overlayRecord.get(), palette, view, 1.0f);
         ImGui::Render();
         ImGui::SetCurrentContext(context);
         continue;
@@ -193,7 +193,7 @@ TEST(HostStress, ExportsOnChurningRecordsWhileTheRendererDrawsThemAll) {
       pointer.next();
       feedUiInput(800, 600, pointer.pos.x, pointer.pos.y, pointer.left, false, 0);
       ImGui::NewFrame();
-      drawMapUi(*w, ImVec2(0, 0), 800, 600, false, false, palette, 1.0f);
+      drawMapUi(*w, ImVec2(0, 0), 800, 600, false, false, palette, 1.0f, 1.0f);
       DrawTrackLabels(*w, ImGui::GetForegroundDrawList(), ImVec2(0, 0), ImVec2(800, 600));
       ImGui::Render();
       framesDrawn.fetch_add(1);

@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const ThemePalette palette = FetchTheme(ui.appliedTheme);
     feedUiInput(origin.x + width, origin.y + height, mouseX, mouseY, left, right, wheel);
     ImGui::NewFrame();
-    drawMapUi(*window, origin, width, height, reserveCorner, inGame, palette, alpha);
+    drawMapUi(*window, origin, width, height, reserveCorner, inGame, palette, alpha, 1.0f);
     DrawTrackLabels(*window, ImGui::GetForegroundDrawList(), origin, ImVec2(width, height));
     ImGui::Render();
     checkDrawnFrame(ui);

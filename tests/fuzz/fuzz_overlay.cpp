@@ -66,7 +66,7 @@ void overlayFrame(FuzzUi& ui) {
   const ThemePalette palette = FetchTheme(ui.appliedTheme);
   feedOverlayInput(s, w, h);
   ImGui::NewFrame();
-  drawOverlayWindow(s, record.get(), palette, makeView);
+  drawOverlayWindow(s, record.get(), palette, makeView, 1.0f);
   ImGui::Render();
   atomicStore(s.overlayWantsMouse, ImGui::GetIO().WantCaptureMouse);
   checkDrawnFrame(ui);

@@ -135,7 +135,7 @@ static class BindingsTest
                 try { Marshal.Prelink(m); }
                 catch (Exception e) { problems.Add(m.Name + ": " + e.GetType().Name); }
             }
-            Equal(39, count, "bindings");
+            Equal(40, count, "bindings");
             var one = new bool[] { true };
             Equal(1, Buffer.ByteLength(one), "bool[] element size");
         });
@@ -317,7 +317,7 @@ static class BindingsTest
 
         Case("overlay values: visibility, clamped alphas, textures, input", () =>
         {
-            var v = new float[11]; var ints = new int[4]; var tex = new IntPtr[2];
+            var v = new float[12]; var ints = new int[4]; var tex = new IntPtr[2];
             float mx, my, w, h;
             NativeMethods.KXPOPOUT_GetOverlayMouseMapPos(x: out mx, y: out my);
             Equal("-1 -1", mx + " " + my, "mouse map position before a frame drew the map");
@@ -365,6 +365,17 @@ static class BindingsTest
                 Probe.VNTEST_SetWantsMouse(0, wants);
                 Equal(wants, NativeMethods.KXPOPOUT_OverlayWantsMouse(), "overlay wants the mouse");
             }
+            Probe.VNTEST_Overlay(v, ints, tex);
+            Equal("1", Join(v, 11, 1), "interface scale before the host set one");
+            var scales = new[] { new[] { 2f, 2f }, new[] { 1.25f, 1.25f }, new[] { 9f, 5f }, new[] { 0f, 0.5f },
+                                 new[] { float.NaN, 1f } };
+            foreach (float[] s in scales)
+            {
+                NativeMethods.KXPOPOUT_SetOverlayUiScale(s[0]);
+                Probe.VNTEST_Overlay(v, ints, tex);
+                Equal(s[1].ToString(), Join(v, 11, 1), "interface scale for " + s[0]);
+            }
+            NativeMethods.KXPOPOUT_SetOverlayUiScale(1f);
         });
 
         Case("polling: fields in order, filtering while the interface holds the mouse, a reused buffer", () =>

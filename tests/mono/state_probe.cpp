@@ -159,13 +159,15 @@ int VNTEST_Theme(float* rgba) {
 
 // Overlay scalars in this order: overlayAlpha, overlayMapAlpha,
 // overlayBgAlpha, u0, v0, u1, v1, displayWidth, displayHeight, mouseX,
-// mouseY. ints: visible, leftDown, rightDown (raw bytes), wheelDelta.
+// mouseY, overlayUiScale. ints: visible, leftDown, rightDown (raw bytes),
+// wheelDelta.
 void VNTEST_Overlay(float* values, int* ints, void** textures) {
   const OverlayState& s = overlayState;
   const float v[] = {s.overlayAlpha.load(), s.overlayMapAlpha.load(), s.overlayBgAlpha.load(),
                      s.overlayMapU0.load(), s.overlayMapV0.load(), s.overlayMapU1.load(),
                      s.overlayMapV1.load(), s.overlayDisplayWidth.load(),
-                     s.overlayDisplayHeight.load(), s.overlayMouseX.load(), s.overlayMouseY.load()};
+                     s.overlayDisplayHeight.load(), s.overlayMouseX.load(), s.overlayMouseY.load(),
+                     s.overlayUiScale.load()};
   std::memcpy(values, v, sizeof(v));
   ints[0] = rawByte(s.overlayVisible);
   ints[1] = rawByte(s.overlayLeftDown);

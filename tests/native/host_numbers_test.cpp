@@ -30,7 +30,7 @@ const float kInf = INFINITY;
 struct HostileFrame : MapUiHarness {
   void labelsFrame() {
     ImGui::NewFrame();
-    drawMapUi(window, origin, width, height, reserveCorner, inGame, palette, alpha);
+    drawMapUi(window, origin, width, height, reserveCorner, inGame, palette, alpha, 1.0f);
     DrawTrackLabels(window, ImGui::GetForegroundDrawList(), origin, ImVec2(width, height));
     ImGui::Render();
   }
@@ -235,7 +235,7 @@ struct OverlayFrame {
     feedOverlayInput(s, w, h);
     ImGui::NewFrame();
     const WindowRef record = registryFind(overlayWindowHandle(s));
-    drawOverlayWindow(s, record.get(), kDefaultThemePalette, view);
+    drawOverlayWindow(s, record.get(), kDefaultThemePalette, view, 1.0f);
     ImGui::Render();
     // the renderer turns every clip rectangle into integer pixels
     const ImDrawData* data = ImGui::GetDrawData();

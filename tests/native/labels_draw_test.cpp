@@ -88,7 +88,7 @@ class LabelsDrawTest : public ::testing::Test {
   std::vector<Pt> layout(SpreadPass pass = SpreadPass::Fast) {
     store();
     ImGui::NewFrame();
-    const std::vector<ImVec2> c = layOutTrackLabels(*window, origin, size, pass);
+    const std::vector<ImVec2> c = layOutTrackLabels(*window, origin, size, pass, scale);
     ImGui::Render();
     std::vector<Pt> out;
     for (ImVec2 p : c) out.push_back({p.x, p.y});
@@ -101,9 +101,9 @@ class LabelsDrawTest : public ::testing::Test {
     ImDrawList* list = ImGui::GetForegroundDrawList();
     const int before = list->VtxBuffer.Size;
     if (pass == SpreadPass::Fast) {
-      DrawTrackLabels(*window, list, origin, size);
+      DrawTrackLabels(*window, list, origin, size, scale);
     } else {
-      drawTrackLabelsWith(*window, list, origin, size, pass);
+      drawTrackLabelsWith(*window, list, origin, size, pass, kSpreadWorkCap, scale);
     }
     std::vector<ImDrawVert> out(list->VtxBuffer.Data + before, list->VtxBuffer.Data + list->VtxBuffer.Size);
     lastGlyphs = drawnGlyphs(*list, font());
@@ -125,6 +125,7 @@ class LabelsDrawTest : public ::testing::Test {
   std::unique_ptr<PopoutWindow> window;
   TrackLabelSet set;
   ImVec2 origin{0.0f, 0.0f}, size{kMap, kMap};
+  float scale = 1.0f;  // the view's interface scale
   std::vector<DrawnGlyph> lastGlyphs;
   int assertsBefore = 0;
 };
@@ -285,6 +286,61 @@ TEST_F(LabelsDrawTest, TextSitsOnItsCentreOverFourOutlineCopies) {
       EXPECT_NEAR(a.penX, c.corner.x + offsets[copy].x, 1e-3f) << "copy " << copy;
       EXPECT_NEAR(a.penY, c.corner.y + offsets[copy].y, 1e-3f) << "copy " << copy;
     }
+  }
+}
+
+// A view at twice the scale on a map twice as large: every hand-worked
+// layout twice as large (padding, clearance, tether and text all double, so
+// the same fractions give the same picture), strokes twice as wide, outline
+// copies two pixels off and texts twice as high.
+TEST_F(LabelsDrawTest, AtTwiceTheScaleEverythingIsTwiceAsLarge) {
+  for (const LayoutCase& c : kLayoutCases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Pt> at[2];
+    for (int k = 0; k < 2; ++k) {
+      const float f = k == 0 ? 1.0f : 2.0f;
+      scale = f;
+      origin = ImVec2(c.origin.x * f, c.origin.y * f);
+      size = ImVec2(c.size.x * f, c.size.y * f);
+      clear();
+      for (LabelIn l : c.labels) {
+        l.anchor = {l.anchor.x * f, l.anchor.y * f};
+        for (Pt& p : l.points) p = {p.x * f, p.y * f};
+        add(l);
+      }
+      atomicStore(window->trackLabelStyle.spreadOverlapping, c.spread);
+      atomicStore(window->trackLabelStyle.avoidTrackLines, c.avoid);
+      at[k] = layout();
+    }
+    ASSERT_EQ(at[1].size(), at[0].size());
+    for (size_t i = 0; i < at[0].size(); ++i) {
+      EXPECT_FLOAT_EQ(at[1][i].x, 2.0f * at[0][i].x) << "label " << i;
+      EXPECT_FLOAT_EQ(at[1][i].y, 2.0f * at[0][i].y) << "label " << i;
+    }
+  }
+
+  scale = 2.0f;
+  origin = ImVec2(0, 0);
+  size = ImVec2(kMap, kMap);
+  atomicStore(window->trackLabelStyle.lineWeight, 1.5f);
+  clear();
+  add({"AB", {500, 500}, {{500, 700}}});
+  ImGui::GetStyle().AntiAliasedLines = false;
+  const std::vector<ImDrawVert> v = draw();
+  ImGui::GetStyle().AntiAliasedLines = true;
+  ASSERT_GE(v.size(), 8u);
+  EXPECT_EQ(v[0].col, kLeaderDark);
+  EXPECT_NEAR(std::hypot(v[0].pos.x - v[3].pos.x, v[0].pos.y - v[3].pos.y), 6.0f, 1e-2f);
+  EXPECT_EQ(v[4].col, kLeaderLight);
+  EXPECT_NEAR(std::hypot(v[4].pos.x - v[7].pos.x, v[4].pos.y - v[7].pos.y), 3.0f, 1e-2f);
+  ASSERT_EQ(lastGlyphs.size(), 10u);
+  const Pt corner = {500 - 14, 500 - 13};  // "AB" at 26 pixels: 28 by 26
+  const Pt offsets[] = {{-2, 0}, {2, 0}, {0, -2}, {0, 2}, {0, 0}};
+  for (int copy = 0; copy < 5; ++copy) {
+    const DrawnGlyph& a = lastGlyphs[2 * copy];
+    EXPECT_EQ(a.height, 26.0f) << "copy " << copy;
+    EXPECT_NEAR(a.penX, corner.x + offsets[copy].x, 1e-3f) << "copy " << copy;
+    EXPECT_NEAR(a.penY, corner.y + offsets[copy].y, 1e-3f) << "copy " << copy;
   }
 }
 

@@ -43,6 +43,7 @@ struct View {
   ImVec2 origin{0.0f, 0.0f};
   ImVec2 size{kMap, kMap};
   ImFont* font = nullptr;  // pushed for the frame when set
+  float scale = 1.0f;      // the view's interface scale
 
   void publish() { storeTrackLabels(*window, TrackLabelSet(set)); }
 };
@@ -109,10 +110,12 @@ class LabelsReuseTest : public ::testing::Test {
     return out;
   }
   static DrawOutput reused(View& v) {
-    return frame(v, [&](ImDrawList* l) { DrawTrackLabels(*v.window, l, v.origin, v.size); });
+    return frame(v, [&](ImDrawList* l) { DrawTrackLabels(*v.window, l, v.origin, v.size, v.scale); });
   }
   static DrawOutput fresh(View& v) {
-    return frame(v, [&](ImDrawList* l) { drawTrackLabelsWith(*v.window, l, v.origin, v.size, SpreadPass::Fast); });
+    return frame(v, [&](ImDrawList* l) {
+      drawTrackLabelsWith(*v.window, l, v.origin, v.size, SpreadPass::Fast, kSpreadWorkCap, v.scale);
+    });
   }
 
   ImFont* largeFont = nullptr;
@@ -148,6 +151,7 @@ TEST_F(LabelsReuseTest, ReusedLayoutDrawsWhatAFreshOneDrawsAfterEveryChange) {
       {"origin y", [](View& v) { v.origin.y = -2.0f; }, false},
       {"map width", [](View& v) { v.size.x = kMap - 1.0f; }, false},
       {"map height", [](View& v) { v.size.y = kMap * 0.75f; }, false},
+      {"the view's scale (its window went to another DPI)", [](View& v) { v.scale = 1.5f; }, false},
       {"font size", [](View& v) { atomicStore(v.window->trackLabelStyle.fontSizeMax, 15.0f); }, false},
       {"spreading off", [](View& v) { atomicStore(v.window->trackLabelStyle.spreadOverlapping, false); }, false},
       {"avoiding off", [](View& v) { atomicStore(v.window->trackLabelStyle.avoidTrackLines, false); }, false},

@@ -76,7 +76,7 @@ struct OverlayWindowTest : ::testing::Test {
     ImGui::NewFrame();
     // found before the frame, as the overlay frame does
     const WindowRef record = registryFind(overlayWindowHandle(s));
-    drawOverlayWindow(s, record.get(), testPalette(), makeView);
+    drawOverlayWindow(s, record.get(), testPalette(), makeView, 1.0f);
     ImGui::Render();
   }
   ImGuiWindow* overlayWindow() { return ImGui::FindWindowByName("Ironvale Map##vantoringame"); }

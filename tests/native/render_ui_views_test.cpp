@@ -168,11 +168,11 @@ struct OverlayAndPopout : UiViews {
   }
   void overlayFrame(ImVec2 mouse, bool left = false) {
     viewFrame(overlay->uiView, ImVec2(1280, 800), mouse, left,
-              [&] { drawOverlayWindow(s, overlay.get(), kDefaultThemePalette, fakeView); });
+              [&] { drawOverlayWindow(s, overlay.get(), kDefaultThemePalette, fakeView, 1.0f); });
   }
   void popoutFrame(ImVec2 mouse, bool left = false) {
     viewFrame(popout.uiView, ImVec2(900, 700), mouse, left, [&] {
-      drawMapUi(popout, ImVec2(0, 0), 900, 700, false, false, kDefaultThemePalette, 1.0f);
+      drawMapUi(popout, ImVec2(0, 0), 900, 700, false, false, kDefaultThemePalette, 1.0f, 1.0f);
       popoutWantsMouse = ImGui::GetIO().WantCaptureMouse;
     });
   }

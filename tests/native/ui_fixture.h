@@ -69,7 +69,7 @@ struct MapUiHarness {
   void frame(int count = 1) {
     for (int i = 0; i < count; ++i) {
       ImGui::NewFrame();
-      drawMapUi(window, origin, width, height, reserveCorner, inGame, palette, alpha);
+      drawMapUi(window, origin, width, height, reserveCorner, inGame, palette, alpha, 1.0f);
       ImGui::Render();
     }
   }

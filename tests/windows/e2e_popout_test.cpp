@@ -185,8 +185,10 @@ TEST_F(EndToEnd, WindowFrameShowsTheTextureUnderTheInterface) {
 }
 
 // After a DPI change the next frames draw a swap chain of the new client
-// size: the toolbar keeps its pixel height at the new bottom edge instead of
-// an old picture stretched over the window.
+// size at the new scale: at 144 DPI the toolbar is 33 pixels high along the
+// new bottom edge and the compass sits at its place for the new size, not an
+// old picture stretched over the window (taller by 5/4 only, it would show a
+// toolbar of about 27 pixels).
 TEST_F(EndToEnd, AfterADpiChangeFramesFillTheNewClientSize) {
   int id = 0, w = 0, h = 0;
   HWND content = open(L"e2e dpi", id, w, h);
@@ -196,7 +198,7 @@ TEST_F(EndToEnd, AfterADpiChangeFramesFillTheNewClientSize) {
   RECT outer;
   GetWindowRect(top, &outer);
   RECT suggested{outer.left, outer.top, outer.left + (outer.right - outer.left) * 3 / 2,
-                 outer.top + (outer.bottom - outer.top) * 3 / 2};
+                 outer.top + (outer.bottom - outer.top) * 5 / 4};
   SendMessageW(top, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
   int nw = 0, nh = 0;
   getSize(id, &nw, &nh);
@@ -217,9 +219,13 @@ TEST_F(EndToEnd, AfterADpiChangeFramesFillTheNewClientSize) {
     for (int col = 1; col < nw / 2; ++col) map += sameColour(px[size_t(row) * nw + col], kRed);
     return map > nw / 4;
   };
-  EXPECT_FALSE(mapAt(nh - 11)) << "the toolbar along the new bottom edge";
-  EXPECT_TRUE(mapAt(nh - 30)) << "the map right above it, as at the old size";
+  int strip = 0;
+  while (strip < nh && !mapAt(nh - 1 - strip)) ++strip;
+  EXPECT_EQ(strip, 33) << "the toolbar along the new bottom edge, 22 pixels times 1.5";
   EXPECT_TRUE(mapAt(nh / 4));
+  // the hub at the centre of the dial: 56 and 78 pixels times 1.5 in from the corner
+  const uint32_t hub = px[size_t(nh - 117) * nw + (nw - 84)];
+  EXPECT_FALSE(sameColour(hub, kBlue)) << std::hex << hub;
 }
 
 TEST_F(EndToEnd, CreateAndDestroyWhileTheRenderThreadDrawsAndTheHostPolls) {
