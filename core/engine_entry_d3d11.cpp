@@ -59,7 +59,6 @@ extern "C" void RenderEventFunc(int eventId) {
   guarded([&] {
     // Before any drawing: what windows that closed handed over since the
     // last event, whatever this event draws.
-    noteRenderThread();
     runRenderReleases();
     if (eventId == OverlayEventId) {
       renderOverlayFrame();
@@ -80,6 +79,9 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
   } else if (reason == DLL_PROCESS_DETACH && reserved == nullptr) {
     // Only on FreeLibrary: at process exit (reserved non-null) other DLLs
     // may already be gone, so the system is left to reclaim everything.
+    // This may run on a window thread that outlived the host's FreeLibrary
+    // (it holds the library until it ends); every other window thread has
+    // ended by then, and nothing here needs the render thread.
     guarded([] { releaseAtUnload(); });
   }
   return TRUE;

@@ -40,9 +40,17 @@ struct PopoutWindow {
   std::atomic<void*> contentHwnd{nullptr};  // HWND of the content child window
   IDXGISwapChain* swapChain = nullptr;               // guarded by targetsMutex
   ID3D11RenderTargetView* renderTargetView = nullptr;  // guarded by targetsMutex
+  // The device generation (device_resources.h) swapChain was made on; under
+  // targetsMutex.
+  uint32_t swapChainGeneration = 0;
   // HANDLE of the window thread. Create and destroy may run on two host
-  // threads: whoever exchanges it out owns it, waits for the thread and closes it.
+  // threads: whoever exchanges it out owns it and closes it.
   std::atomic<void*> threadHandle{nullptr};
+  // Event HANDLE, set once by the window thread when the window is closed for
+  // the player (saved, hidden, swap chain handed over) or the thread ends:
+  // what destroy waits for. Made before the record is registered and never
+  // changed; closed with the last holder (the window thread keeps its own).
+  std::shared_ptr<void> closedEvent;
 
   std::atomic<int32_t> clientWidth{800};
   std::atomic<int32_t> clientHeight{600};
@@ -107,7 +115,7 @@ struct PopoutWindow {
   // The window's DPI (96 is 100 %), set when it is created and on WM_DPICHANGED.
   std::atomic<int32_t> dpi{96};
 
-  // Keeps a frame (render thread) and the release of the swap chain on
-  // WM_DESTROY (window thread) apart.
+  // Keeps a frame (render thread) and the window thread taking the swap
+  // chain out when the window closes apart.
   std::mutex targetsMutex;
 };

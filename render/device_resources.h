@@ -5,11 +5,15 @@
 #include <d3d11.h>
 
 #include <atomic>
+#include <cstdint>
 
 #include "render/com_holder.h"
 
 struct BlitPipeline {
   std::atomic<ID3D11Device*> device{nullptr};  // borrowed from the engine, never released
+  // Counts initialisations: a swap chain made before the latest one belongs
+  // to a device the engine has shut down since, and is made anew.
+  std::atomic<uint32_t> generation{0};
   ID3D11DeviceContext* context = nullptr;       // one reference from GetImmediateContext
   ComHolder<ID3D11VertexShader> blitVertexShader;
   ComHolder<ID3D11PixelShader> blitPixelShader;

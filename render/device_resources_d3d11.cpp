@@ -113,6 +113,8 @@ void initDeviceResources(ID3D11Device* device) {
   if (p.context) p.context->Release();
   p.context = context;
   p.device.exchange(device);
+  // after the device: a frame that reads the new generation finds the new device
+  p.generation.fetch_add(1);
 
   ID3DBlob* vs = compile(blitVertexShaderSource, "BlitVS", "vs_5_0");
   if (!vs) return;

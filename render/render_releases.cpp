@@ -16,10 +16,6 @@ struct RenderReleaseList {
   std::atomic<bool> anyPending{false};
 };
 
-// Any address unique to the live thread will do.
-thread_local char threadMark;
-std::atomic<const void*> renderThreadMark{nullptr};
-
 // Leaked on purpose, like the registry: nothing runs at process exit.
 RenderReleaseList& releaseList() {
   static RenderReleaseList* list = new RenderReleaseList();
@@ -69,9 +65,3 @@ void runAllRenderReleases() noexcept {
   }
   runTaken(taken);
 }
-
-void noteRenderThread() noexcept {
-  if (renderThreadMark.load() != &threadMark) renderThreadMark.exchange(&threadMark);
-}
-
-bool onRenderThread() noexcept { return renderThreadMark.load() == &threadMark; }

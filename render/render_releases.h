@@ -18,10 +18,3 @@ void runRenderReleases() noexcept;
 
 // Device shutdown and unload: runs everything still listed.
 void runAllRenderReleases() noexcept;
-
-// Render thread, at every render event: remembers which thread that is.
-void noteRenderThread() noexcept;
-// True on the thread that issued the latest render event. A host whose engine
-// renders on the host's own thread cannot let a render event through while
-// it waits in the library, so such waits run the releases themselves.
-bool onRenderThread() noexcept;

@@ -5,8 +5,8 @@
 #include "core/popout_window.h"
 
 // Render thread, targetsMutex held: true when the window has a swap chain of
-// its current client size and a view of its back buffer. A closed window gets
-// none, and any it still holds is released.
+// its current client size on the current device and a view of its back
+// buffer. A closed window gets none, and any it still holds is released.
 bool ensureSwapChain(PopoutWindow& window);
 
 // Render thread, targetsMutex held: releases the view, then the swap chain.

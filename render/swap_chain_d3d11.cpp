@@ -32,6 +32,7 @@ IDXGIFactory* factoryOf(ID3D11Device* device) {
 
 bool ensureSwapChain(PopoutWindow& window) {
   BlitPipeline& p = blitPipeline();
+  const uint32_t generation = p.generation.load();  // before the device it belongs to
   ID3D11Device* device = p.device.load();
   HWND content = static_cast<HWND>(window.contentHwnd.load());
   const int32_t width = window.clientWidth.load();
@@ -46,7 +47,9 @@ bool ensureSwapChain(PopoutWindow& window) {
 
   if (window.swapChain) {
     DXGI_SWAP_CHAIN_DESC current = {};
-    if (SUCCEEDED(window.swapChain->GetDesc(&current)) &&
+    // one made on a device shut down since goes, here on the render thread
+    if (window.swapChainGeneration == generation &&
+        SUCCEEDED(window.swapChain->GetDesc(&current)) &&
         current.BufferDesc.Width == static_cast<UINT>(width) &&
         current.BufferDesc.Height == static_cast<UINT>(height))
       return true;
@@ -77,6 +80,7 @@ bool ensureSwapChain(PopoutWindow& window) {
   }
   factory->MakeWindowAssociation(content, DXGI_MWA_NO_ALT_ENTER);
   factory->Release();
+  window.swapChainGeneration = generation;
 
   ID3D11Texture2D* backBuffer = nullptr;
   if (SUCCEEDED(window.swapChain->GetBuffer(0, __uuidof(ID3D11Texture2D),

@@ -3,8 +3,8 @@
 // one that draws, or after its window is gone, takes the render thread's
 // drawing with it while no other swap chain is alive, and one released inside
 // WM_DESTROY keeps megabytes of the window's memory. So the window thread
-// hands both to the render thread and waits, bounded, for the next render
-// event to release them; only if none comes does it release them itself.
+// hands both to the render thread and waits, bounded, for a render event to
+// release them; only if none comes does it release them itself.
 #include <d3d11.h>
 #include <dxgi.h>
 #include <windows.h>
@@ -21,11 +21,10 @@
 namespace {
 
 constexpr ULONGLONG kLockBoundMs = 1000;
-// Long enough for a render event at a few frames per second; the host's
-// destroy waits at most 2000 ms for the whole close.
-constexpr DWORD kHandOverMs = 250;
 
 enum HandOverState : int { kWaiting, kTaken, kReclaimed };
+
+}  // namespace
 
 struct TargetsHandOver {
   ID3D11RenderTargetView* view = nullptr;
@@ -36,6 +35,8 @@ struct TargetsHandOver {
     if (released) CloseHandle(released);
   }
 };
+
+namespace {
 
 void releaseBoth(ID3D11RenderTargetView*& view, IDXGISwapChain*& swapChain) {
   if (view) view->Release();
@@ -80,20 +81,19 @@ void releaseHeldTargets(PopoutWindow& window) {
   releaseBoth(window.renderTargetView, window.swapChain);
 }
 
-void releaseWindowTargets(PopoutWindow& window) {
+TargetsHandOverRef handOverWindowTargets(PopoutWindow& window) {
   // A frame holding them this long sees the window closed and lets go of
   // them itself, on the render thread.
-  if (!lockTargetsFromWindowThread(window)) return;
+  if (!lockTargetsFromWindowThread(window)) return nullptr;
   auto handOver = std::make_shared<TargetsHandOver>();
   {
     std::lock_guard<std::mutex> targets(window.targetsMutex, std::adopt_lock);
     std::swap(handOver->view, window.renderTargetView);
     std::swap(handOver->swapChain, window.swapChain);
   }
-  if (!handOver->view && !handOver->swapChain) return;
+  if (!handOver->view && !handOver->swapChain) return nullptr;
 
   handOver->released = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  bool posted = false;
   if (handOver->released) {
     try {
       postRenderRelease([handOver] {
@@ -102,11 +102,18 @@ void releaseWindowTargets(PopoutWindow& window) {
         releaseBoth(handOver->view, handOver->swapChain);
         SetEvent(handOver->released);
       });
-      posted = true;
     } catch (...) {
+      // not listed: the wait below finds no event and releases them here
+      CloseHandle(handOver->released);
+      handOver->released = nullptr;
     }
   }
-  if (posted && waitAnswering(handOver->released, kHandOverMs)) return;
+  return handOver;
+}
+
+void awaitTargetsReleased(const TargetsHandOverRef& handOver) {
+  if (!handOver) return;
+  if (handOver->released && waitAnswering(handOver->released, kTargetsReleaseWaitMs)) return;
   int expected = kWaiting;
   if (handOver->state.compare_exchange_strong(expected, kReclaimed)) {
     releaseBoth(handOver->view, handOver->swapChain);  // no render event came
@@ -115,5 +122,10 @@ void releaseWindowTargets(PopoutWindow& window) {
     handOver->released = nullptr;
     return;
   }
-  waitAnswering(handOver->released, kHandOverMs);  // the render thread is letting go right now
+  // the render thread is letting go right now
+  waitAnswering(handOver->released, kTargetsReleaseWaitMs);
+}
+
+void releaseWindowTargets(PopoutWindow& window) {
+  awaitTargetsReleased(handOverWindowTargets(window));
 }

@@ -1,7 +1,8 @@
 // Pop-out window creation and destruction (host thread) and the window thread
 // that creates both windows and runs their message loop. The thread shares
 // its start-up block with the creator and holds its own record reference, so
-// a thread that outlives either bounded wait touches nothing freed.
+// a thread that outlives either bounded wait touches nothing freed, and its
+// own reference to this library, so it never runs code that was unloaded.
 #include <windows.h>
 #include <dwmapi.h>
 #include <shellapi.h>
@@ -10,12 +11,12 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 
 #include "core/atomic_store.h"
 #include "core/guard.h"
 #include "core/window_registry.h"
-#include "render/render_releases.h"
 #include "vantor_native.h"
 #include "window/window_dpi_win32.h"
 #include "window/window_placement_win32.h"
@@ -25,7 +26,9 @@
 namespace {
 
 constexpr DWORD kStartWaitMs = 5000;
-constexpr DWORD kEndWaitMs = 2000;
+// Until the window is closed for the player; the thread itself may go on for
+// up to kTargetsReleaseWaitMs more, waiting for the render thread.
+constexpr DWORD kCloseWaitMs = 2000;
 constexpr DWORD kDwmUseImmersiveDarkMode = 20;  // DWMWA_USE_IMMERSIVE_DARK_MODE
 constexpr DWORD kDwmWindowCornerPreference = 33;  // DWMWA_WINDOW_CORNER_PREFERENCE
 constexpr int kDwmCornerRound = 2;  // DWMWCP_ROUND
@@ -40,6 +43,7 @@ struct WindowStartup {
   std::wstring title;
   int32_t width = 0, height = 0, id = 0;
   HANDLE readyEvent = nullptr;
+  std::shared_ptr<void> closedEvent;  // the record's: set on every way out
   std::mutex outcomeMutex;
   bool created = false;    // under outcomeMutex
   bool abandoned = false;  // under outcomeMutex: create gave up waiting
@@ -207,32 +211,73 @@ DWORD runWindowThread(WindowStartup& startup) {
   return 0;
 }
 
-DWORD WINAPI windowThreadMain(void* parameter) {
-  auto* handed = static_cast<StartupRef*>(parameter);
-  const StartupRef startup = std::move(*handed);
+BOOL CALLBACK destroyFrameWindow(HWND hwnd, LPARAM) {
+  wchar_t name[64] = {};
+  if (GetClassNameW(hwnd, name, 64) && lstrcmpW(name, kFrameClassName) == 0) DestroyWindow(hwnd);
+  return TRUE;
+}
+
+struct ThreadStart {
+  StartupRef startup;
+  HMODULE library;  // the thread's own reference, taken before it started
+};
+
+// Everything of the thread that has a destructor lives and ends in here.
+DWORD runStartedThread(ThreadStart* handed) {
+  const StartupRef startup = std::move(handed->startup);
   delete handed;
-  return guardedOr<DWORD>(1, [&] { return runWindowThread(*startup); });
+  const DWORD code = guardedOr<DWORD>(1, [&] { return runWindowThread(*startup); });
+  // Normally gone already. The system destroys what is left when the thread
+  // ends, after the library may have gone with it.
+  EnumThreadWindows(GetCurrentThreadId(), destroyFrameWindow, 0);
+  if (HANDLE closed = static_cast<HANDLE>(startup->closedEvent.get())) SetEvent(closed);
+  return code;
 }
 
-// Waits for a window thread to end, within the bound. On the thread that
-// issues render events the close it waits for may need one: run them here.
-void awaitWindowThread(HANDLE thread) {
-  if (!onRenderThread()) {
-    WaitForSingleObject(thread, kEndWaitMs);
-    return;
-  }
-  const ULONGLONG start = GetTickCount64();
-  while (WaitForSingleObject(thread, 5) == WAIT_TIMEOUT && GetTickCount64() - start < kEndWaitMs)
-    runRenderReleases();
+DWORD WINAPI windowThreadMain(void* parameter) {
+  auto* handed = static_cast<ThreadStart*>(parameter);
+  const HMODULE library = handed->library;
+  const DWORD code = runStartedThread(handed);
+  // Ends the thread inside the system: if the host unloaded the library
+  // meanwhile, it goes now, and this thread never returns into it.
+  FreeLibraryAndExitThread(library, code);
+  return code;  // never reached
 }
 
-// The one who takes the handle out of the record waits for the thread and
-// closes the handle; a second taker finds nothing.
-void reapWindowThread(PopoutWindow& record) {
-  if (HANDLE thread = static_cast<HANDLE>(record.threadHandle.exchange(nullptr))) {
-    awaitWindowThread(thread);
-    CloseHandle(thread);
+// A reference to this library for a thread about to start; null if none.
+HMODULE referenceThisLibrary() {
+  HMODULE library = nullptr;
+  if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                          reinterpret_cast<LPCWSTR>(reinterpret_cast<void*>(&windowThreadMain)),
+                          &library))
+    return nullptr;
+  return library;
+}
+
+HANDLE startWindowThread(const StartupRef& startup) {
+  const HMODULE library = referenceThisLibrary();
+  if (!library) return nullptr;
+  auto* handed = new (std::nothrow) ThreadStart{startup, library};
+  HANDLE thread = handed ? CreateThread(nullptr, 0, windowThreadMain, handed, 0, nullptr) : nullptr;
+  if (!thread) {
+    delete handed;
+    FreeLibrary(library);  // not the last: the caller runs in the library
   }
+  return thread;
+}
+
+// Waits, bounded, until the window is closed for the player (or its thread
+// ended); the thread then finishes on its own. Whoever takes the handle out
+// of the record closes it; a second taker finds nothing.
+void awaitClosedAndReap(PopoutWindow& record) {
+  WaitForSingleObject(static_cast<HANDLE>(record.closedEvent.get()), kCloseWaitMs);
+  if (HANDLE thread = static_cast<HANDLE>(record.threadHandle.exchange(nullptr))) CloseHandle(thread);
+}
+
+std::shared_ptr<void> makeClosedEvent() {
+  HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (!event) return nullptr;
+  return std::shared_ptr<void>(event, CloseHandle);
 }
 
 int createWindow(const wchar_t* title, int width, int height) {
@@ -244,6 +289,9 @@ int createWindow(const wchar_t* title, int width, int height) {
   WindowRef record = makePopoutWindow();
   atomicStore(record->clientWidth, width);
   atomicStore(record->clientHeight, height);
+  // before the record is shared: a destroy on another host thread waits on it
+  record->closedEvent = makeClosedEvent();
+  if (!record->closedEvent) return 0;
   registryInsert(id, record);
 
   // the thread's own copy: the host's string is only valid during this call
@@ -252,15 +300,12 @@ int createWindow(const wchar_t* title, int width, int height) {
   startup->width = width;
   startup->height = height;
   startup->id = id;
+  startup->closedEvent = record->closedEvent;
   startup->readyEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  HANDLE thread = nullptr;
-  if (startup->readyEvent) {
-    auto* handed = new StartupRef(startup);
-    thread = CreateThread(nullptr, 0, windowThreadMain, handed, 0, nullptr);
-    if (!thread) delete handed;
-  }
+  HANDLE thread = startup->readyEvent ? startWindowThread(startup) : nullptr;
   if (!thread) {
     registryErase(id);
+    signalWindowClosed(*record);  // a destroy that came meanwhile waits for nothing
     return 0;
   }
   // From here a destroy of the id on another host thread can reap the thread.
@@ -276,17 +321,21 @@ int createWindow(const wchar_t* title, int width, int height) {
   // Success only for an id that is still registered: a destroy that came
   // meanwhile has closed the window (or the thread found itself unbound).
   if (created && registryFind(id) == record) return id;
-  reapWindowThread(*record);
+  awaitClosedAndReap(*record);
   registryErase(id);
   return 0;
 }
 
+// Returns once the window is closed for the player. Its thread then waits
+// for the render thread to let go of the swap chain, destroys the window and
+// ends on its own: a host whose render thread waits for this one meanwhile
+// is not held up.
 void destroyWindow(int id) {
   const WindowRef record = registryErase(id);
   if (!record) return;
   if (HWND hwnd = static_cast<HWND>(record->hwnd.load())) PostMessageW(hwnd, WM_CLOSE, 0, 0);
-  reapWindowThread(*record);
-  // the record is freed with the last reference: here, or in a late thread
+  awaitClosedAndReap(*record);
+  // the record is freed with the last reference: here, or in the thread
 }
 
 }  // namespace

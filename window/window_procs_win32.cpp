@@ -120,7 +120,7 @@ LRESULT frameMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         }
       }
       return 0;
-    case WM_CLOSE:
+    case WM_CLOSE: {
       // a close sent while this one waits for the render thread: one is enough
       if (w && !w->open.load()) return 0;
       if (w) {
@@ -128,11 +128,16 @@ LRESULT frameMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         atomicStore(w->open, false);
       }
       // The player sees it go at once; the swap chain is let go of while its
-      // window still exists (see releaseWindowTargets).
+      // window still exists (see handOverWindowTargets).
       ShowWindow(hwnd, SW_HIDE);
-      if (w) releaseWindowTargets(*w);
+      const TargetsHandOverRef handOver = w ? handOverWindowTargets(*w) : nullptr;
+      // Closed for the host: its destroy returns now, while this thread
+      // waits for a render event that the host's next frame may bring.
+      if (w) signalWindowClosed(*w);
+      awaitTargetsReleased(handOver);
       DestroyWindow(hwnd);
       return 0;
+    }
     case WM_DESTROY:
       if (w) {
         atomicStore(w->open, false);  // destroyed without WM_CLOSE: no frame may start now

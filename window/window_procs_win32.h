@@ -3,6 +3,8 @@
 #pragma once
 #include <windows.h>
 
+#include "core/popout_window.h"
+
 constexpr const wchar_t* kFrameClassName = L"VantorNative_FloatWindow";
 constexpr const wchar_t* kContentClassName = L"VantorNative_Content";
 constexpr UINT kAlwaysOnTopCommand = 9001;
@@ -10,3 +12,8 @@ constexpr UINT kSetTopmostMessage = WM_APP + 1;
 
 LRESULT CALLBACK frameWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK contentWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Sets the window's closedEvent: the window is closed for the host.
+inline void signalWindowClosed(const PopoutWindow& window) {
+  if (HANDLE closed = static_cast<HANDLE>(window.closedEvent.get())) SetEvent(closed);
+}

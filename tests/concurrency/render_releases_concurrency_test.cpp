@@ -17,11 +17,7 @@ TEST(RenderReleasesUnderLoad, EveryReleaseRunsExactlyOnce) {
   auto runs = std::make_shared<std::vector<std::atomic<int>>>(kPosters * kEach);
   std::atomic<bool> posting{true};
   std::thread render([&] {
-    noteRenderThread();
-    while (posting.load()) {
-      runRenderReleases();
-      EXPECT_TRUE(onRenderThread());
-    }
+    while (posting.load()) runRenderReleases();
   });
   std::vector<std::thread> posters;
   for (int p = 0; p < kPosters; ++p) {
@@ -29,7 +25,6 @@ TEST(RenderReleasesUnderLoad, EveryReleaseRunsExactlyOnce) {
       for (int i = 0; i < kEach; ++i) {
         const int slot = p * kEach + i;
         postRenderRelease([runs, slot] { (*runs)[slot].fetch_add(1); });
-        EXPECT_FALSE(onRenderThread());
       }
     });
   }

@@ -52,7 +52,6 @@ TEST(UiViewsUnderLoad, RecordsGoOnHostThreadsWhileTheRenderThreadDrawsAndRelease
   HandOff handOff;
   std::atomic<bool> drawing{true};
   std::thread render([&] {
-    noteRenderThread();
     for (int i = 0; i < kRecords; ++i) {
       WindowRef r = makePopoutWindow();
       drawOnce(*r);

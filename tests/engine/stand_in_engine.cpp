@@ -185,11 +185,27 @@ int hostCreateWindow(StandInEngine& e, const wchar_t* title, int width, int heig
   return fn ? fn(title, width, height) : 0;
 }
 
+std::vector<HWND> popoutWindows() {
+  std::vector<HWND> found;
+  for (HWND w = FindWindowW(L"VantorNative_FloatWindow", nullptr); w;
+       w = FindWindowExW(nullptr, w, L"VantorNative_FloatWindow", nullptr))
+    found.push_back(w);
+  return found;
+}
+
+bool anyClosedButNotGone(const std::vector<HWND>& windows) {
+  for (HWND w : windows)
+    if (IsWindow(w) && !IsWindowVisible(w)) return true;
+  return false;
+}
+
 void hostDestroyWindow(StandInEngine& e, int id) {
   auto fn = engineExport<void (*)(int)>(e, "KXPOPOUT_DestroyWindow");
   if (!fn) return;
   // As in a game, the render thread goes on issuing render events while the
-  // host's thread waits in the call.
+  // host's thread waits in the call, and after it: the closed window, hidden,
+  // waits for one to let go of its swap chain before it is destroyed.
+  const std::vector<HWND> windows = popoutWindows();
   std::atomic<bool> returned{false};
   std::thread frames([&] {
     while (!returned.load() && engineRenderEvent(e, 0, 5000)) Sleep(1);
@@ -197,6 +213,9 @@ void hostDestroyWindow(StandInEngine& e, int id) {
   fn(id);
   returned = true;
   frames.join();
+  const ULONGLONG start = GetTickCount64();
+  while (anyClosedButNotGone(windows) && GetTickCount64() - start < 5000 && engineRenderEvent(e, 0, 5000))
+    Sleep(1);
 }
 
 void hostSetFrameTexture(StandInEngine& e, int id, ID3D11Texture2D* texture, float u0, float v0,

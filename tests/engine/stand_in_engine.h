@@ -79,7 +79,8 @@ F engineExport(const StandInEngine& e, const char* name) {
 // The host's side, through the DLL's exports; each does nothing (or returns
 // 0) when the export is missing.
 int hostCreateWindow(StandInEngine& e, const wchar_t* title, int width, int height);
-// Render events (id 0) keep coming while the call runs, as in a game.
+// Render events (id 0) keep coming while the call runs, as in a game, and
+// after it until no hidden window of the library's class is left (bounded).
 void hostDestroyWindow(StandInEngine& e, int id);
 void hostSetFrameTexture(StandInEngine& e, int id, ID3D11Texture2D* texture, float u0, float v0,
                          float u1, float v1);

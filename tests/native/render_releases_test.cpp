@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 #include "render/render_releases.h"
@@ -55,18 +54,6 @@ TEST_F(RenderReleases, DeviceShutdownRunsWhatNoEventTook) {
   EXPECT_EQ(ran, 4);
   runRenderReleases();
   EXPECT_EQ(ran, 4);
-}
-
-TEST_F(RenderReleases, TheRenderThreadIsTheOneThatIssuedTheLatestEvent) {
-  noteRenderThread();
-  EXPECT_TRUE(onRenderThread());
-  bool elsewhere = true;
-  std::thread other([&] { elsewhere = onRenderThread(); });
-  other.join();
-  EXPECT_FALSE(elsewhere);
-  std::thread next([] { noteRenderThread(); });  // the engine moved its rendering
-  next.join();
-  EXPECT_FALSE(onRenderThread());
 }
 
 }  // namespace

@@ -4,9 +4,10 @@
 // that the engine's own clear, copy and draw and the overlay still land, and
 // each pop-out window still open shows a picture presented after the close.
 // Then 200 create/draw/destroy cycles with process memory watched, a destroy
-// on the thread that issues the render events, and one while nothing issues
-// any. All but the last run in the same process as every other Windows test,
-// overlay tests included.
+// on the thread that issues the render events, destroys while the render
+// thread waits for the host's thread (a game bound to its main thread), and
+// one after which no render event comes for seconds. All but the last run in
+// the same process as every other Windows test, overlay tests included.
 //
 // Wine 8 itself can wedge when several windows are created and destroyed by
 // other threads while one thread presents into child windows (a program
@@ -15,8 +16,10 @@
 #include <d3dcompiler.h>
 #include <psapi.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include "support/process_counts.h"
 #include "support/win_test_util.h"
@@ -172,7 +175,8 @@ class ComeAndGoFixture : public OverlayDllTest {
         return;
       }
   }
-  // The host destroys it while the game's render thread goes on.
+  // The host destroys it while the game's render thread goes on (the window
+  // goes once a render event has let go of its swap chain).
   void destroy(OpenWindow w) {
     forget(w);
     hostDestroyWindow(engine, w.id);
@@ -337,10 +341,14 @@ TEST_F(ComeAndGoCycles, TwoHundredCyclesKeepEverythingDrawingAndMemoryFlat) {
 
 using HostDestroys = ComeAndGoFixture;
 
-// An engine that renders on the host's own thread: no render event can come
-// while the host waits in destroy, so destroy runs the handed-over releases
-// itself instead of leaving the window thread to its 250 ms fallback.
-TEST_F(HostDestroys, OnTheThreadThatIssuesRenderEventsWithoutWaitingForTheFallback) {
+using Clock = std::chrono::steady_clock;
+long long msSince(Clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+// An engine that renders on the host's own thread: destroy needs no render
+// event, and the host's next frames, on that thread, let go of the swap chain.
+TEST_F(HostDestroys, OnTheThreadThatIssuesRenderEventsWithoutWaitingForOne) {
   const OpenWindow a = openWindow();
   auto fn = engine.renderEventFunc;
   for (int i = 0; i < 3; ++i) {  // on this thread, the engine's render thread idle meanwhile
@@ -348,36 +356,105 @@ TEST_F(HostDestroys, OnTheThreadThatIssuesRenderEventsWithoutWaitingForTheFallba
     fn(a.id);
   }
   forget(a);
-  const auto started = std::chrono::steady_clock::now();
+  const auto started = Clock::now();
   destroyExport(a.id);
-  const auto took = std::chrono::steady_clock::now() - started;
-  EXPECT_LT(took, std::chrono::milliseconds(200)) << "the window thread waited out its fallback";
-  EXPECT_FALSE(IsWindow(a.frame));
+  const long long took = msSince(started);
+  // a bound on a hang: the close waited for a render event that cannot come
+  EXPECT_LT(took, 200) << "destroy waited for the render thread";
+  EXPECT_FALSE(IsWindowVisible(a.frame));
+  EXPECT_TRUE(within(3000, [&] {
+    fn(0);
+    return !IsWindow(a.frame);
+  }));
   expectAllLand("after a destroy on the thread that renders");
 }
 
-// The host issues no render events at all while it destroys a window that
-// drew: the window thread releases the swap chain itself after its bounded
-// wait (the fallback), and destroy stays within its 2000 ms. That release is
-// the one Wine's Direct3D may not survive on the render thread (what the
-// hand-over avoids), so this test runs in a process of its own (CMakeLists.txt)
-// and nothing else depends on what it leaves.
-TEST_F(HostDestroys, WithoutRenderEventsWithinItsBound) {
+struct MainThreadBound {
+  const char* name;
+  bool anotherWindowOpen;
+};
+void PrintTo(const MainThreadBound& c, std::ostream* out) { *out << c.name; }
+
+class HostDestroysWhileTheRenderThreadWaits : public ComeAndGoFixture,
+                                              public ::testing::WithParamInterface<MainThreadBound> {};
+
+// The game's render thread waits for its main thread, which is in destroy:
+// no render event can come until destroy has returned. Destroy must not wait
+// for one; the render thread's next events let go of the swap chain (under
+// Wine, one let go of on the window thread instead would leave the render
+// thread drawing nothing when it was the only swap chain), and then the
+// window goes, long before its thread would give up waiting.
+TEST_P(HostDestroysWhileTheRenderThreadWaits, DestroyReturnsAtOnceAndTheNextEventsRelease) {
+  OpenWindow b;
+  if (GetParam().anotherWindowOpen) {
+    b = openWindow();
+    draw(b);
+  }
+  const OpenWindow a = openWindow();
+  for (int i = 0; i < 3; ++i) draw(a);
+  std::atomic<bool> waiting{false}, returned{false};
+  std::thread renderThreadWaits([&] {
+    engineOnRenderThread(engine, [&] {
+      waiting = true;
+      while (!returned.load()) Sleep(1);
+    });
+  });
+  while (!waiting.load()) Sleep(1);
+  forget(a);
+  const auto started = Clock::now();
+  destroyExport(a.id);
+  const long long took = msSince(started);
+  returned = true;
+  renderThreadWaits.join();
+  const auto resumed = Clock::now();
+  // a bound on a hang: a few frames' time, where waiting for a render event
+  // would take the window thread's whole wait
+  EXPECT_LT(took, 200) << "destroy waited for the render thread";
+  EXPECT_FALSE(IsWindowVisible(a.frame));
+  int w = -1, h = -1;
+  getSize(a.id, &w, &h);
+  EXPECT_EQ(w, 0);
+  EXPECT_TRUE(IsWindow(a.frame)) << "destroyed before a render event let go of its swap chain";
+  EXPECT_TRUE(within(1500, [&] {
+    engineRenderEvent(engine, 0);
+    return !IsWindow(a.frame);
+  })) << "no render event let go of the swap chain";
+  printf("destroy returned after %lld ms; the window went %lld ms after render events resumed\n",
+         took, msSince(resumed));
+  expectAllLand(std::string("after a destroy while the render thread waited, ") + GetParam().name);
+}
+
+const MainThreadBound kMainThreadBound[] = {{"TheOnlyWindow", false}, {"OneOfTwo", true}};
+INSTANTIATE_TEST_SUITE_P(Cases, HostDestroysWhileTheRenderThreadWaits,
+                         ::testing::ValuesIn(kMainThreadBound),
+                         [](const ::testing::TestParamInfo<MainThreadBound>& info) { return info.param.name; });
+
+// No render event comes for longer than a closed window waits for one: its
+// thread releases the swap chain itself, and the window and the thread go
+// within that bound, while destroy returned at once. That release is the one
+// Wine's Direct3D does not survive on the render thread when no other swap
+// chain is alive (its later draws and read-backs are lost); only waiting for
+// a render event without end would avoid it. So this test runs in a process
+// of its own (CMakeLists.txt) and nothing else depends on what it leaves.
+TEST_F(HostDestroys, NoRenderEventForSecondsTheWindowThreadReleasesWithinItsBound) {
   const int threadsBefore = threadsOfThisProcess();
   const OpenWindow a = openWindow();
   draw(a);
   forget(a);
-  const auto started = std::chrono::steady_clock::now();
-  destroyExport(a.id);  // nothing issues render events meanwhile
-  const auto took = std::chrono::steady_clock::now() - started;
-  EXPECT_LT(took, std::chrono::milliseconds(2000));
-  EXPECT_FALSE(IsWindow(a.frame));
+  const auto started = Clock::now();
+  destroyExport(a.id);  // nothing issues render events from here on
+  const long long took = msSince(started);
+  EXPECT_LT(took, 200) << "destroy waited for the render thread";
+  EXPECT_FALSE(IsWindowVisible(a.frame));
   int w = -1, h = -1;
   getSize(a.id, &w, &h);
   EXPECT_EQ(w, 0);
-  EXPECT_LE(threadsOfThisProcess(), threadsBefore);
-  printf("destroy without render events took %lld ms\n",
-         (long long)std::chrono::duration_cast<std::chrono::milliseconds>(took).count());
+  EXPECT_TRUE(within(5000, [&] { return !IsWindow(a.frame); })) << "the window thread waits without end";
+  const long long gone = msSince(started);
+  EXPECT_GE(gone, 1500) << "released without waiting for a render event";
+  EXPECT_TRUE(within(2000, [&] { return threadsOfThisProcess() <= threadsBefore; }))
+      << threadsOfThisProcess() << " threads now, " << threadsBefore << " before";
+  printf("destroy returned after %lld ms; the window went after %lld ms\n", took, gone);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "core/window_registry.h"
 #include "engine/stand_in_engine.h"
 #include "render/device_resources.h"
+#include "support/win_test_util.h"
 
 // 0xAABBGGRR as the textures store it
 constexpr uint32_t overlayRgba(uint32_t r, uint32_t g, uint32_t b) {
@@ -134,7 +135,9 @@ class OverlayDllTest : public ::testing::Test {
       engine.plugin = {};
       engine.renderEventFunc = nullptr;
     }
-    EXPECT_EQ(GetModuleHandleW(L"VantorNative.dll"), nullptr);
+    // a window thread holds the library until it has ended, just after its window went
+    EXPECT_TRUE(within(2000, [] { return !GetModuleHandleW(L"VantorNative.dll"); }))
+        << "the library is still loaded";
     engine.offerD3D11 = true;
     engine.context->OMSetRenderTargets(0, nullptr, nullptr);
     engine.context->ClearState();

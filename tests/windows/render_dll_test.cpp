@@ -1,6 +1,9 @@
 // The engine entry through the built DLL, as the engine loads it: the device
 // it takes (seen in the device's reference count), device and render events,
-// FreeLibrary, and a process that exits with the plug-in still loaded.
+// FreeLibrary (also under a window thread that outlived destroy), and a
+// process that exits with the plug-in still loaded.
+#include "support/process_counts.h"
+#include "support/win_test_util.h"
 #include "windows/render_fixture.h"
 
 namespace {
@@ -55,7 +58,50 @@ TEST_F(EngineDllTest, DeviceFromLoadAndEventsThenFreeLibraryAfterFrames) {
   enginePluginUnload(engine);
   EXPECT_TRUE(engine.callbacks.empty());
   EXPECT_TRUE(engineFreeDll(engine));
-  EXPECT_EQ(engineRefCount(engine.device), bare);  // a real unload lets go of everything
+  // A real unload lets go of everything; the window's thread may hold the
+  // library for a moment after its window went, and then unloads it itself.
+  EXPECT_TRUE(within(2000, [&] { return engineRefCount(engine.device) == bare; }))
+      << engineRefCount(engine.device) << " references, " << bare << " before the load";
+}
+
+DWORD closeDelayMs = 0;
+LRESULT CALLBACK delayClose(int code, WPARAM wParam, LPARAM lParam) {
+  const MSG* message = reinterpret_cast<const MSG*>(lParam);
+  if (code == HC_ACTION && wParam == PM_REMOVE && message->message == WM_CLOSE) Sleep(closeDelayMs);
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// The host destroys a window whose thread is held up past destroy's bound,
+// and unloads the library at once: the thread still runs the library's code
+// (its close, its settings, its window procedure), so the library stays
+// loaded under it until it ends, and then goes on that thread, letting go of
+// everything it held on the engine's device.
+TEST_F(EngineDllTest, AWindowThreadOutlivingDestroyKeepsTheLibraryLoadedUntilItEnds) {
+  ASSERT_EQ(GetModuleHandleW(L"VantorNative.dll"), nullptr) << "another test still holds the library";
+  const ULONG bare = engineRefCount(engine.device);
+  ASSERT_TRUE(engineLoadDll(engine, engineProgramDir() + L"VantorNative.dll"));
+  enginePluginLoad(engine);
+  const int threadsBefore = threadsOfThisProcess();
+  const int id = hostCreateWindow(engine, L"vn outlives unload", 320, 240);
+  ASSERT_NE(id, 0);
+  HWND frame = FindWindowW(L"VantorNative_FloatWindow", L"vn outlives unload");
+  ASSERT_NE(frame, nullptr);
+  closeDelayMs = 2600;
+  HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, delayClose, nullptr,
+                                 GetWindowThreadProcessId(frame, nullptr));
+  ASSERT_NE(hook, nullptr);
+  auto destroy = engineExport<void (*)(int)>(engine, "KXPOPOUT_DestroyWindow");
+  destroy(id);  // gives up waiting after its bound
+  enginePluginUnload(engine);
+  EXPECT_TRUE(engineFreeDll(engine));
+  EXPECT_NE(GetModuleHandleW(L"VantorNative.dll"), nullptr) << "unloaded under a running window thread";
+  EXPECT_TRUE(within(5000, [] { return !GetModuleHandleW(L"VantorNative.dll"); }))
+      << "the window thread kept the library";
+  UnhookWindowsHookEx(hook);
+  EXPECT_FALSE(IsWindow(frame));
+  EXPECT_TRUE(within(2000, [&] { return threadsOfThisProcess() <= threadsBefore; }))
+      << threadsOfThisProcess() << " threads now, " << threadsBefore << " before";
+  EXPECT_EQ(engineRefCount(engine.device), bare);  // the unload on the window thread let go
 }
 
 // The stand-in engine program, run as its own process.

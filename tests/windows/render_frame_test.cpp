@@ -113,6 +113,93 @@ TEST_F(WindowFrameTest, FirstFrameTakesTheDeviceFromTheTexture) {
   EXPECT_NE(window.record->swapChain, nullptr);
 }
 
+// The engine's device went and came back (device events, the plug-in loaded
+// as the engine loads it) while a window stays open: the next frame lets go
+// of the swap chain made on the device before, there on the render thread,
+// and draws through a fresh one on the current device.
+TEST_F(WindowFrameTest, AfterTheDeviceIsInitialisedAgainTheNextFrameMakesAFreshSwapChain) {
+  struct Case {
+    const char* name;
+    int firstEvent;  // then the initialise event
+    bool newDevice;  // the engine comes back with another device
+  };
+  const Case cases[] = {
+      {"shut down, initialised", 1, false},
+      {"before reset, initialised", 2, false},
+      {"shut down, initialised with another device", 1, true},
+  };
+  enginePluginLoad(engine);
+  shutdownUi();  // the picture is the blit alone
+  constexpr int W = 148, H = 84;
+  window.create(W, H);
+  ID3D11Device* const firstDevice = engine.device;
+  ID3D11DeviceContext* const firstContext = engine.context;
+  int colour = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ID3D11Texture2D* before = engineMakeTexture(engine, 4, 4, DXGI_FORMAT_R8G8B8A8_UNORM,
+                                                std::vector<uint32_t>(16, rgba(200, 40, 40)));
+    ASSERT_NE(before, nullptr);
+    setTexture(before, 0, 0, 1, 1);
+    frame(window);
+    IDXGISwapChain* old = window.record->swapChain;
+    ASSERT_NE(old, nullptr);
+    old->AddRef();  // kept, so its release shows and its address is not reused
+    engineDeviceEvent(engine, c.firstEvent);
+    window.record->frameTexture = nullptr;
+    before->Release();
+    ID3D11Device* device = nullptr;
+    ID3D11DeviceContext* context = nullptr;
+    if (c.newDevice) {
+      const D3D_FEATURE_LEVEL level = D3D_FEATURE_LEVEL_11_0;
+      ASSERT_HRESULT_SUCCEEDED(D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0,
+                                                 &level, 1, D3D11_SDK_VERSION, &device, nullptr,
+                                                 &context));
+      engine.device = device;
+      engine.context = context;
+    }
+    engineDeviceEvent(engine, 0);
+    shutdownUi();
+    EXPECT_EQ(engineRefCount(old), 2u) << "released before a frame, off the render thread";
+    const uint32_t want = (++colour % 2) ? rgba(30, 200, 60) : rgba(40, 60, 220);
+    ID3D11Texture2D* after = engineMakeTexture(engine, 4, 4, DXGI_FORMAT_R8G8B8A8_UNORM,
+                                               std::vector<uint32_t>(16, want));
+    ASSERT_NE(after, nullptr);
+    setTexture(after, 0, 0, 1, 1);
+    std::vector<uint32_t> shot;
+    for (int attempt = 0; attempt < 4 && shot.size() != size_t(W * H); ++attempt) {
+      frame(window);
+      frame(window);
+      const std::string xid = offscreenXWindow(W, H);
+      if (!xid.empty()) shot = captureXWindow(xid, W, H);
+    }
+    IDXGISwapChain* fresh = window.record->swapChain;
+    EXPECT_NE(fresh, old);
+    EXPECT_EQ(engineRefCount(old), 1u) << "the old swap chain was kept";
+    old->Release();
+    ASSERT_NE(fresh, nullptr);
+    ID3D11Device* freshDevice = nullptr;
+    fresh->GetDevice(__uuidof(ID3D11Device), reinterpret_cast<void**>(&freshDevice));
+    EXPECT_EQ(freshDevice, engine.device) << "made on another device than the current one";
+    if (freshDevice) freshDevice->Release();
+    ASSERT_EQ(shot.size(), size_t(W * H)) << "no capture of an offscreen X window of " << W << "x" << H;
+    EXPECT_TRUE(closeTo(shot[size_t(H / 2) * W + W / 2], want)) << std::hex << shot[size_t(H / 2) * W + W / 2];
+    window.record->frameTexture = nullptr;
+    after->Release();
+    if (c.newDevice) {  // back to the engine's first device, the other one let go of
+      engineDeviceEvent(engine, 1);
+      window.destroy();
+      engine.device = firstDevice;
+      engine.context = firstContext;
+      context->Release();
+      EXPECT_EQ(device->Release(), 0u) << "something still holds the other device";
+      engineDeviceEvent(engine, 0);
+      shutdownUi();
+    }
+  }
+  enginePluginUnload(engine);
+}
+
 // What the window presented, as Wine rendered it into its offscreen X window.
 struct Probe {
   float fx, fy;  // fraction of the window where the blit lands on a texel centre

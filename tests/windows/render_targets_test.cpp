@@ -1,9 +1,10 @@
 // A pop-out window's swap chain and view when the window closes, with the
-// plug-in linked in: handed to the render thread at its next render event,
-// released by the window thread when none comes, by device shutdown when that
-// comes first, by the render thread when a frame held them too long, never
-// twice and never while a frame uses them; a closed window gets no new swap
-// chain. Stand-ins whose Release records the thread show who let go.
+// plug-in linked in: handed over without waiting for a render event and
+// released by the render thread at its next one, by the window thread when
+// none comes, by device shutdown when that comes first, by the render thread
+// when a frame held them too long, never twice and never while a frame uses
+// them; a closed window gets no new swap chain. Stand-ins whose Release
+// records the thread show who let go.
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -117,13 +118,31 @@ TEST_F(WindowTargetsTest, HandedToTheRenderThreadAtItsNextEvent) {
   expectReleasedOnceOn(renderThread);
 }
 
+// What lets the host's destroy return while the render thread waits for it.
+TEST_F(WindowTargetsTest, HandedOverWithoutARenderEventAndReleasedAtTheNextOne) {
+  window.create(64, 48);
+  useFakes();
+  window.record->open = false;
+  const ULONGLONG start = GetTickCount64();
+  const TargetsHandOverRef handOver = handOverWindowTargets(*window.record);
+  EXPECT_LT(GetTickCount64() - start, 200u) << "the hand-over waited for the render thread";
+  ASSERT_NE(handOver, nullptr);
+  EXPECT_EQ(window.record->swapChain, nullptr);
+  EXPECT_EQ(window.record->renderTargetView, nullptr);
+  EXPECT_TRUE(log.taken().empty()) << "released before a render event";
+  startEvents();
+  awaitTargetsReleased(handOver);
+  expectReleasedOnceOn(renderThread);
+  EXPECT_EQ(handOverWindowTargets(*window.record), nullptr);  // nothing left to hand over
+}
+
 TEST_F(WindowTargetsTest, WithoutRenderEventsTheWindowThreadReleasesThemItself) {
   window.create(64, 48);
   useFakes();
   window.record->open = false;
   const ULONGLONG start = GetTickCount64();
   releaseWindowTargets(*window.record);
-  EXPECT_LT(GetTickCount64() - start, 1000u);
+  EXPECT_LT(GetTickCount64() - start, kTargetsReleaseWaitMs + 1000u);
   expectReleasedOnceOn(GetCurrentThreadId());
   // the hand-over is still listed: the next render event must not release again
   ASSERT_TRUE(engineRenderEvent(engine, 0));
@@ -133,7 +152,7 @@ TEST_F(WindowTargetsTest, WithoutRenderEventsTheWindowThreadReleasesThemItself) 
 TEST_F(WindowTargetsTest, TakenByTheRenderThreadJustAsTheWaitEndsReleasedOnce) {
   window.create(64, 48);
   useFakes();
-  fakeView.releaseTakesMs = 400;  // outlasts the window thread's first wait
+  fakeView.releaseTakesMs = kTargetsReleaseWaitMs + 300;  // outlasts the window thread's first wait
   window.record->open = false;
   startEvents();
   releaseWindowTargets(*window.record);

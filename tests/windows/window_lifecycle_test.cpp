@@ -427,7 +427,8 @@ TEST_F(PopoutWindows, ClosingSavesThePlacementAndTheNextWindowRestoresIt) {
   api.setRotation(second, -90.0f);
   SendMessageW(reopened, WM_APP + 1, 0, 0);
   api.destroy(second);
-  EXPECT_FALSE(IsWindow(reopened));
+  EXPECT_FALSE(IsWindowVisible(reopened));
+  EXPECT_TRUE(within(2000, [&] { return !IsWindow(reopened); }));
   const std::string saved = readBytes(file);
   EXPECT_NE(saved.find("alwaysOnTop=0\r\nfollowPlayer=1\r\n"), std::string::npos) << saved;
   EXPECT_NE(saved.find("mapRotation=-90.00\r\n"), std::string::npos) << saved;
@@ -502,7 +503,8 @@ TEST_F(PopoutWindows, CreateAndDestroyTwoHundredTimesWhileAnotherThreadPolls) {
   host.join();
   EXPECT_EQ(failures, 0);
   EXPECT_GT(polls.load(), 0);
-  EXPECT_EQ(popoutWindowsOpen(), windowsBefore);
+  // the last window's thread destroys it just after destroy returned
+  EXPECT_TRUE(within(2000, [&] { return popoutWindowsOpen() == windowsBefore; }));
   EXPECT_TRUE(within(2000, [&] { return threadsOfThisProcess() <= threadsBefore; }))
       << threadsOfThisProcess() << " threads now, " << threadsBefore << " before";
   if (handlesBefore >= 0) {
@@ -520,6 +522,8 @@ TEST_F(PopoutWindows, ADestroyOnAnotherThreadWhileCreateStartsLeavesNothingBehin
   const int learned = api.create(L"vn race probe", 320, 240);
   ASSERT_NE(learned, 0);
   api.destroy(learned);
+  // its thread destroys the window just after destroy returned
+  EXPECT_TRUE(within(2000, [] { return frameOf(L"vn race probe") == nullptr; }));
   const int windowsBefore = popoutWindowsOpen();
   const int threadsBefore = threadsOfThisProcess();
   int handlesBefore = -1;
