@@ -233,7 +233,7 @@ void drawLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec
   const std::shared_ptr<const TrackLabelSet> set = currentTrackLabels(window);
   TrackLabelLayout& view = window.trackLabelLayout;
   if (!set || set->labels.empty()) {
-    if (how == Layout::ReuseOrFast) view = TrackLabelLayout{};  // lets the old set go
+    if (how == Layout::ReuseOrFast) view.set.reset();  // lets the old set go, keeps the storage
     return;
   }
 
