@@ -1,5 +1,6 @@
-// The shared UI context for the fuzz targets and the UI library's test-engine
-// hooks, kept to what a mouse walk needs (item rectangles of the last frame).
+// A UI context per fuzz input over one shared font atlas, and the UI
+// library's test-engine hooks, kept to what a mouse walk needs (item
+// rectangles of the last frame).
 #include "fuzz_ui.h"
 
 #include <cmath>
