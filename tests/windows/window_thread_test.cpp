@@ -15,14 +15,6 @@
 namespace {
 
 constexpr UINT kHoldMessage = WM_APP + 77;
-constexpr DWORD kHoldMs = 2600;  // past destroy's 2000 ms wait
-
-// WH_GETMESSAGE on the window thread: holds it up on kHoldMessage.
-LRESULT CALLBACK holdThread(int code, WPARAM wParam, LPARAM lParam) {
-  const auto* message = reinterpret_cast<const MSG*>(lParam);
-  if (code == HC_ACTION && wParam == PM_REMOVE && message->message == kHoldMessage) Sleep(kHoldMs);
-  return CallNextHookEx(nullptr, code, wParam, lParam);
-}
 
 std::weak_ptr<PopoutWindow> watchedRecord;
 HWND watchedFrame = nullptr;
@@ -51,7 +43,8 @@ TEST(WindowThreadEnd, AStrayQuitAfterDestroyGaveUpStillDestroysTheWindowOnALiveR
   const DWORD threadId = GetWindowThreadProcessId(frame, nullptr);
   HANDLE thread = OpenThread(SYNCHRONIZE, FALSE, threadId);
   ASSERT_NE(thread, nullptr);
-  HHOOK hold = SetWindowsHookExW(WH_GETMESSAGE, holdThread, nullptr, threadId);
+  messageHold() = MessageHold{kHoldMessage, 2600};  // past destroy's 2000 ms wait
+  HHOOK hold = SetWindowsHookExW(WH_GETMESSAGE, holdOnMessage, nullptr, threadId);
   HHOOK watch = SetWindowsHookExW(WH_CALLWNDPROC, watchDestroy, nullptr, threadId);
   ASSERT_NE(hold, nullptr);
   ASSERT_NE(watch, nullptr);
