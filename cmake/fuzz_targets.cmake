@@ -18,6 +18,7 @@ target_link_libraries(vn_fuzz PUBLIC Threads::Threads)
 # view pulls in) needs its test-engine hooks in every target
 add_library(fuzz_support OBJECT ${CMAKE_SOURCE_DIR}/tests/fuzz/fuzz_ui.cpp)
 target_link_libraries(fuzz_support PUBLIC vn_fuzz)
+target_include_directories(fuzz_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
 
 file(GLOB FUZZ_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fuzz/fuzz_*.cpp)
 list(FILTER FUZZ_SOURCES EXCLUDE REGEX "/fuzz_ui\\.cpp$")

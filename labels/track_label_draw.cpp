@@ -8,10 +8,10 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
-#include <mutex>
 #include <vector>
 
 #include "core/guard.h"
+#include "labels/track_label_data.h"
 #include "labels/track_label_layout.h"
 #include "labels/track_label_reuse.h"
 #include "labels/track_label_spread.h"
@@ -210,11 +210,6 @@ void emit(const TrackLabelSet& set, const TrackLabelLayout& layout, ImDrawList* 
   }
 }
 
-std::shared_ptr<const TrackLabelSet> takeCurrentSet(PopoutWindow& window) {
-  std::lock_guard<std::mutex> lock(window.trackLabelsMutex);
-  return window.trackLabels;
-}
-
 TrackLabelLayoutInputs layoutInputs(const TrackLabelStyle& style, const ImFont* font, ImVec2 origin,
                                     ImVec2 size, float scale) {
   TrackLabelLayoutInputs in;
@@ -235,10 +230,10 @@ void drawLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec
   if (drawList == nullptr || !window.trackLabelsEnabled.load()) return;
   const ImFont* font = ImGui::GetFont();
   if (font == nullptr) return;
-  const std::shared_ptr<const TrackLabelSet> set = takeCurrentSet(window);
+  const std::shared_ptr<const TrackLabelSet> set = currentTrackLabels(window);
   TrackLabelLayout& view = window.trackLabelLayout;
   if (!set || set->labels.empty()) {
-    if (how == Layout::ReuseOrFast) view = TrackLabelLayout{};  // lets the old set go
+    if (how == Layout::ReuseOrFast) view.set.reset();  // lets the old set go, keeps the storage
     return;
   }
 
@@ -281,7 +276,7 @@ std::vector<ImVec2> labelCentres(PopoutWindow& window, ImVec2 origin, ImVec2 siz
   if (!window.trackLabelsEnabled.load()) return centres;
   const ImFont* font = ImGui::GetFont();
   if (font == nullptr) return centres;
-  const std::shared_ptr<const TrackLabelSet> set = takeCurrentSet(window);
+  const std::shared_ptr<const TrackLabelSet> set = currentTrackLabels(window);
   if (!set || set->labels.empty()) return centres;
   TrackLabelLayout& layout = labelScratch().fresh;
   layOut(*set, font, origin, size, layoutInputs(window.trackLabelStyle, font, origin, size, scale),

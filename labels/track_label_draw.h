@@ -1,6 +1,6 @@
-// Lays out and draws a window's track labels into a UI draw list, every frame.
-// Render thread; holds the window's trackLabelsMutex only to take the current
-// label set.
+// Lays out (or reuses the view's unchanged layout) and draws a window's track
+// labels into a UI draw list, every frame. Render thread; holds the window's
+// trackLabelsMutex only to take the current label set.
 #pragma once
 #include <vector>
 

@@ -61,8 +61,9 @@ void spreadLabelsReference(LabelBox* boxes, size_t count);
 // work stays within workCap; past the cap it stops after the current box's
 // turn, leaving every box where that turn left it. Returns false when it
 // stopped at the cap. The smallest sets take the plain pass itself, small
-// ones a vectorised plain scan, larger ones the banded pass. Its scratch is process-wide and reused, so a stable label
-// count allocates nothing; one thread at a time (the render thread).
+// ones a vectorised plain scan, larger ones the banded pass. Its scratch is
+// process-wide and reused, so a stable label count allocates nothing; one
+// thread at a time (the render thread).
 bool spreadLabelsFast(LabelBox* boxes, size_t count, uint64_t workCap = kSpreadWorkCap);
 
 // The two halves of the fast pass at any count (tests drive both on every

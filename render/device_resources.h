@@ -35,9 +35,11 @@ BlitPipeline& blitPipeline();
 extern const char* blitVertexShaderSource;
 extern const char* blitPixelShaderSource;
 
-// Creates the blit objects for the device, then the UI context. Null: nothing.
+// Creates the blit objects for the device, then the shared UI (every view's
+// context is made later, at its first frame). Null: nothing.
 void initDeviceResources(ID3D11Device* device);
-// Tears the UI down and releases the blit objects; device becomes null.
+// Runs what is listed for the render thread, tears the UI down (every view's
+// context with it) and releases the blit objects; device becomes null.
 void releaseDeviceResources();
 // A real unload of the library (FreeLibrary): everything, the overlay view too.
 void releaseAtUnload();

@@ -11,8 +11,3 @@ bool ensureSwapChain(PopoutWindow& window);
 
 // Render thread, targetsMutex held: releases the view, then the swap chain.
 void releaseHeldTargets(PopoutWindow& window);
-
-// Window thread: takes targetsMutex within a bounded wait while still
-// answering messages sent to this thread (DXGI may send some to the window
-// while a frame holds the lock). False if the wait ran out.
-bool lockTargetsFromWindowThread(PopoutWindow& window);

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr float kBaseFontPx = 13.0f;
 constexpr float kSymbolFontPx = 14.0f;
 constexpr int kPathBytes = 260;
 

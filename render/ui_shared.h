@@ -11,6 +11,9 @@ struct ImFontAtlas;
 struct ImGuiContext;
 struct ImGuiStyle;
 
+// The base font's size at scale 1 (96 DPI); a view at another scale draws
+// it at that times its scale.
+constexpr float kBaseFontPx = 13.0f;
 // Scales a view may have: 48 to 480 DPI. Others are taken to the nearer end.
 constexpr float kMinUiScale = 0.5f;
 constexpr float kMaxUiScale = 5.0f;

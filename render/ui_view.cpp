@@ -55,6 +55,13 @@ void destroyContext(ImGuiContext* context) {
   ImGui::SetCurrentContext(previous == context ? nullptr : previous);
 }
 
+// Under the lock: clearing keeps the capacity that the live views' later
+// destruction relies on.
+void destroyRetiredLocked(UiViewLists& l) {
+  for (ImGuiContext* context : l.retired) destroyContext(context);
+  l.retired.clear();
+}
+
 // A context with the shared atlas and renderer, every context's settings and
 // style, and the current theme; null if none could be made.
 ImGuiContext* makeContext(UiView& view) {
@@ -150,14 +157,11 @@ UiViewFrame::UiViewFrame(UiView& view, float scale) noexcept : previous(ImGui::G
 
 UiViewFrame::~UiViewFrame() { ImGui::SetCurrentContext(previous); }
 
-// Under the lock: clearing keeps the capacity that the live views' later
-// destruction relies on.
 void destroyRetiredUiViews() noexcept {
   UiViewLists& l = lists();
   try {
     std::lock_guard<std::mutex> lock(l.mutex);
-    for (ImGuiContext* context : l.retired) destroyContext(context);
-    l.retired.clear();
+    destroyRetiredLocked(l);
   } catch (...) {
   }
 }
@@ -173,8 +177,7 @@ void destroyAllUiViews() noexcept {
       view->scaled = false;
     }
     l.live.clear();
-    for (ImGuiContext* context : l.retired) destroyContext(context);
-    l.retired.clear();
+    destroyRetiredLocked(l);
   } catch (...) {
   }
 }

@@ -65,8 +65,7 @@ bool waitAnswering(HANDLE event, DWORD boundMs) {
   }
 }
 
-}  // namespace
-
+// Takes targetsMutex within kLockBoundMs; false if the wait ran out.
 bool lockTargetsFromWindowThread(PopoutWindow& window) {
   const ULONGLONG start = GetTickCount64();
   while (!window.targetsMutex.try_lock()) {
@@ -76,6 +75,8 @@ bool lockTargetsFromWindowThread(PopoutWindow& window) {
   }
   return true;
 }
+
+}  // namespace
 
 void releaseHeldTargets(PopoutWindow& window) {
   releaseBoth(window.renderTargetView, window.swapChain);

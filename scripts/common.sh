@@ -24,25 +24,39 @@ configure_fuzz() {
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVN_SANITIZE=fuzz >/dev/null
 }
 
+# Starts an X server on the first free display from $1 to $2: "$3 :N $4..."
+# (run with the DISPLAY of the caller, so a nested server shows on it). On
+# success DISPLAY is ":N" and X_SERVER_PID its process; a server that did not
+# come up within 10 s is stopped and the next number tried.
+X_SERVER_PID=""
+start_x_server() {
+  local first="$1" last="$2" n pid
+  shift 2
+  for n in $(seq "$first" "$last"); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    "$1" ":$n" "${@:2}" >/dev/null 2>&1 &
+    pid=$!
+    for _ in $(seq 1 100); do
+      [ -e "/tmp/.X11-unix/X$n" ] && break
+      sleep 0.1
+    done
+    if kill -0 "$pid" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
+      X_SERVER_PID=$pid
+      export DISPLAY=":$n"
+      return 0
+    fi
+    kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+  done
+  return 1
+}
+
 XVFB_PID=""
 start_private_display() {
-  local n
-  for n in $(seq 91 140); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-      Xvfb ":$n" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
-      XVFB_PID=$!
-      for _ in $(seq 1 100); do
-        [ -e "/tmp/.X11-unix/X$n" ] && break
-        sleep 0.1
-      done
-      if kill -0 "$XVFB_PID" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
-        export DISPLAY=":$n"
-        return 0
-      fi
-    fi
-  done
-  echo "no free X display for Xvfb" >&2
-  return 1
+  if ! start_x_server 91 140 Xvfb -screen 0 1600x1200x24 -nolisten tcp; then
+    echo "no free X display for Xvfb" >&2
+    return 1
+  fi
+  XVFB_PID=$X_SERVER_PID
 }
 
 stop_private_display() {
@@ -60,15 +74,17 @@ init_wine_prefix() {
   # Wine's Direct3D command-stream thread can wedge under load on software GL
   # (the calling thread then spins in wined3d_cs_mt_finish forever); draw on
   # the calling thread instead.
-  if ! grep -qs '"csmt"=dword:00000000' "$WINEPREFIX/user.reg"; then
-    wine reg add 'HKCU\Software\Wine\Direct3D' /v csmt /t REG_DWORD /d 0 /f >/dev/null 2>&1 || true
-    wineserver -w >/dev/null 2>&1 || true
-  fi
+  set_wine_user_value '"csmt"=dword:00000000' 'HKCU\Software\Wine\Direct3D' csmt REG_DWORD 0
   # Xvfb runs no window manager: Wine then waits about 2 s each time it hides
   # a managed window. Programs read this when they start, so it is set here,
   # before any of them runs.
-  if ! grep -qs '"Managed"="N"' "$WINEPREFIX/user.reg"; then
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 || true
-    wineserver -w >/dev/null 2>&1 || true
-  fi
+  set_wine_user_value '"Managed"="N"' 'HKCU\Software\Wine\X11 Driver' Managed REG_SZ N
+}
+
+# Sets a value in the prefix's user registry unless user.reg already holds
+# it. $1: its line in user.reg, $2: key, $3: name, $4: type, $5: data.
+set_wine_user_value() {
+  grep -qs "$1" "$WINEPREFIX/user.reg" && return 0
+  wine reg add "$2" /v "$3" /t "$4" /d "$5" /f >/dev/null 2>&1 || true
+  wineserver -w >/dev/null 2>&1 || true
 }

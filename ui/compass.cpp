@@ -143,11 +143,11 @@ void drawCompass(PopoutWindow& window, ImVec2 origin, float width, float height,
   }
 
   // a rotation the host stored as NaN or infinity is drawn as north up
-  drawDial(ImGui::GetWindowDrawList(), centre, finiteOr(window.mapRotation.load(), 0.0f),
-           compassColors(palette, alpha, hovered, held), scale);
+  const float rotation = finiteOr(window.mapRotation.load(), 0.0f);
+  drawDial(ImGui::GetWindowDrawList(), centre, rotation, compassColors(palette, alpha, hovered, held),
+           scale);
   if (hovered)
-    ImGui::SetTooltip("Rotation: %.0f\xC2\xB0\nDrag to rotate  |  Right-click to reset",
-                      finiteOr(window.mapRotation.load(), 0.0f));
+    ImGui::SetTooltip("Rotation: %.0f\xC2\xB0\nDrag to rotate  |  Right-click to reset", rotation);
   ImGui::End();
   ImGui::PopStyleVar(2);
 }

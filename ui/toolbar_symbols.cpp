@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "render/ui_shared.h"
+
 bool toolbarGlyphPresent(ToolbarSymbol symbol) {
   const ImFont* font = ImGui::GetFont();
   return font && font->FindGlyphNoFallback(symbol == ToolbarSymbol::Bullseye ? kBullseyeGlyph
@@ -14,7 +16,7 @@ void drawToolbarSymbol(ImDrawList* drawList, ToolbarSymbol symbol, ImVec2 centre
                        ImU32 colour) {
   // Proportions of the glyphs at the symbol font's size: both about 0.8 of
   // the font size across.
-  const float stroke = size / 13.0f;  // one pixel at the toolbar's 13-pixel font
+  const float stroke = size / kBaseFontPx;  // one pixel at the base font's size
   if (symbol == ToolbarSymbol::Bullseye) {
     drawList->AddCircle(centre, size * 0.40f, colour, 24, 1.2f * stroke);
     drawList->AddCircleFilled(centre, size * 0.17f, colour, 12);

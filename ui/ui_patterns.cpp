@@ -4,6 +4,7 @@
 
 #include "core/atomic_store.h"
 #include "core/popout_window.h"
+#include "render/ui_shared.h"
 
 bool actionItem(PopoutWindow& window, const char* label, UiCommand code, float a) {
   if (!ImGui::MenuItem(label)) return false;
@@ -34,7 +35,7 @@ bool localSwitchItem(PopoutWindow& window, const char* label, std::atomic<bool>&
 void commandSlider(PopoutWindow& window, const char* label, std::atomic<float>& field,
                    const SliderParams& params, UiCommand code, int tag) {
   float shown = field.load() * params.displayScale;
-  ImGui::SetNextItemWidth(params.width * (ImGui::GetFontSize() / kInterfaceFontPx));
+  ImGui::SetNextItemWidth(params.width * (ImGui::GetFontSize() / kBaseFontPx));
   const ImGuiSliderFlags flags = params.logarithmic ? ImGuiSliderFlags_Logarithmic : 0;
   if (ImGui::SliderFloat(label, &shown, params.min, params.max, params.format, flags))
     atomicStore(field, shown / params.displayScale);

@@ -25,15 +25,11 @@ void hostChoiceItem(PopoutWindow& window, const char* label, bool checked, UiCom
 bool localSwitchItem(PopoutWindow& window, const char* label, std::atomic<bool>& field,
                      UiCommand code);
 
-// The interface font's size at 96 DPI; a view at another scale draws the
-// font at that times its scale.
-constexpr float kInterfaceFontPx = 13.0f;
-
 struct SliderParams {
   float min;
   float max;
   const char* format;
-  float width;  // at the 13 px font; it grows with the view's font
+  float width;  // at the base font (kBaseFontPx); it grows with the view's font
   bool logarithmic;
   float displayScale = 1.0f;  // the slider shows field × displayScale (100 for percent)
 };

@@ -153,16 +153,12 @@ void createContentWindow(HWND hwnd, PopoutWindow& record) {
   atomicStore(record.clientHeight, height);
 }
 
-DWORD runWindowThread(WindowStartup& startup) {
+// self: the thread's own reference to the record (runStartedThread).
+DWORD runWindowThread(WindowStartup& startup, const WindowRef& self) {
   // First: monitors, the saved rectangle and the window are then all in
   // physical pixels, and the window gets WM_DPICHANGED between monitors.
   makeThreadPerMonitorDpiAware();
   const int32_t id = startup.id;
-  // Held until the thread ends: the window procedures use the record they
-  // bound on WM_CREATE, and only a record registered then (hence found here
-  // first, ids never coming back) can be bound. A destroy that stops waiting
-  // therefore never frees it under this thread.
-  const WindowRef self = registryFind(id);
   CreationRect place{true, 0, 0, startup.width, startup.height};
   if (self) {
     atomicStore(self->windowWidth, startup.width);
@@ -226,9 +222,17 @@ struct ThreadStart {
 DWORD runStartedThread(ThreadStart* handed) {
   const StartupRef startup = std::move(handed->startup);
   delete handed;
-  const DWORD code = guardedOr<DWORD>(1, [&] { return runWindowThread(*startup); });
-  // Normally gone already. The system destroys what is left when the thread
-  // ends, after the library may have gone with it.
+  // Held until the thread ends, past the clean-up below: the window
+  // procedures use the record they bound on WM_CREATE, and only a record
+  // registered then (hence found here first, ids never coming back) can be
+  // bound. A destroy that stops waiting therefore never frees it under this
+  // thread.
+  const WindowRef self = registryFind(startup->id);
+  const DWORD code = guardedOr<DWORD>(1, [&] { return runWindowThread(*startup, self); });
+  // Normally gone already (a stray WM_QUIT can end the loop before). The
+  // system destroys what is left when the thread ends, after the library
+  // may have gone with it; destroyed here, its WM_DESTROY still finds the
+  // record it is bound to.
   EnumThreadWindows(GetCurrentThreadId(), destroyFrameWindow, 0);
   if (HANDLE closed = static_cast<HANDLE>(startup->closedEvent.get())) SetEvent(closed);
   return code;

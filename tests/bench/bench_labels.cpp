@@ -19,6 +19,7 @@
 #include "labels/track_label_data.h"
 #include "labels/track_label_draw.h"
 #include "labels/track_label_spread.h"
+#include "support/headless_ui.h"
 
 namespace {
 
@@ -87,15 +88,10 @@ double msReused(PopoutWindow& w) {
 }  // namespace
 
 int main() {
-  ImGui::CreateContext();
+  makeHeadlessUiContext();
   ImGuiIO& io = ImGui::GetIO();
-  io.IniFilename = nullptr;
   io.DisplaySize = ImVec2(kMapW, kMapH);
-  io.DeltaTime = 1.0f / 60.0f;
   io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;  // as the Direct3D 11 renderer
-  unsigned char* pixels = nullptr;
-  int width = 0, height = 0;
-  io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
 
   // The fast pass is timed to the end of its 40 sweeps, as the plain pass
   // runs; the frames stop it at the work cap, which the frame_ms lines show.

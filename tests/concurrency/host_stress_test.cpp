@@ -18,6 +18,7 @@
 #include "overlay/overlay_state.h"
 #include "overlay/overlay_window.h"
 #include "render/ui_input.h"
+#include "support/headless_ui.h"
 #include "support/ui_items.h"
 #include "theme/theme.h"
 #include "theme/theme_state.h"
@@ -149,25 +150,14 @@ TEST(HostStress, ExportsOnChurningRecordsWhileTheRendererDrawsThemAll) {
   std::atomic<int> badEvents{0}, framesDrawn{0}, uiFailures{0};
 
   std::thread render([&] {
-    ImGuiContext* context = ImGui::CreateContext();
-    ImGui::SetCurrentContext(context);
+    ImGuiContext* context = makeHeadlessUiContext();
     uiItemsClear();
     uiItemsEnable();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DeltaTime = 1.0f / 60.0f;
-    unsigned char* pixels = nullptr;
-    int tw = 0, th = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &tw, &th);
-    ImGui::StyleColorsDark();
-    ImGui::GetStyle().WindowMinSize = ImVec2(4, 4);
+    useDarkTestStyle();
     InitTheme();
     uint32_t appliedTheme = 0;
     ApplyCurrentTheme(appliedTheme);
-    ImGuiContext* overlayContext = ImGui::CreateContext(io.Fonts);
-    ImGui::SetCurrentContext(overlayContext);
-    ImGui::GetIO().IniFilename = nullptr;
-    ImGui::GetIO().DeltaTime = 1.0f / 60.0f;
+    ImGuiContext* overlayContext = makeHeadlessUiContext(ImGui::GetIO().Fonts);
     ImGui::SetCurrentContext(context);
     const int assertsBefore = uiAssertFailures();
     int textureStandIn = 0;

@@ -14,6 +14,7 @@
 #include "imgui.h"
 #include "labels/track_label_data.h"
 #include "labels/track_label_draw.h"
+#include "support/headless_ui.h"
 #include "vantor_native.h"
 
 namespace {
@@ -71,16 +72,10 @@ std::vector<ImVec2> whiteTexts(const ImDrawList* list) {
 
 TEST(LabelsFrameConcurrency, HostCallDuringALayoutReturnsWithoutWaitingAndTheFrameDrawsOneSet) {
   ImGuiContext* previous = ImGui::GetCurrentContext();
-  ImGuiContext* context = ImGui::CreateContext();
-  ImGui::SetCurrentContext(context);
+  ImGuiContext* context = makeHeadlessUiContext();
   ImGuiIO& io = ImGui::GetIO();
-  io.IniFilename = nullptr;
   io.DisplaySize = ImVec2(kMap, kMap);
-  io.DeltaTime = 1.0f / 60.0f;
   io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-  unsigned char* pixels = nullptr;
-  int w = 0, h = 0;
-  io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
 
   WindowRef window = makePopoutWindow();
   const int32_t id = drawWindowId();

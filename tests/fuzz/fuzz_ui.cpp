@@ -1,11 +1,13 @@
-// The shared UI context for the fuzz targets and the UI library's test-engine
-// hooks, kept to what a mouse walk needs (item rectangles of the last frame).
+// A UI context per fuzz input over one shared font atlas, and the UI
+// library's test-engine hooks, kept to what a mouse walk needs (item
+// rectangles of the last frame).
 #include "fuzz_ui.h"
 
 #include <cmath>
 
 #include "fuzz_check.h"
 #include "imgui_internal.h"
+#include "support/headless_ui.h"
 #include "theme/theme.h"
 #include "ui/ui_assert.h"
 #include "ui/ui_command.h"
@@ -25,9 +27,7 @@ ItemCentres& items() {
 ImFontAtlas& sharedAtlas() {
   static ImFontAtlas* atlas = [] {
     auto* a = new ImFontAtlas();
-    unsigned char* pixels = nullptr;
-    int w = 0, h = 0;
-    a->GetTexDataAsRGBA32(&pixels, &w, &h);
+    buildHeadlessFonts(a);
     return a;
   }();
   return *atlas;
@@ -55,16 +55,11 @@ const std::vector<ImVec2>& fuzzItemCentres() { return items().shown; }
 
 FuzzUi::FuzzUi(float width, float height) {
   assertsAtStart = uiAssertFailures();
-  context = ImGui::CreateContext(&sharedAtlas());
-  ImGui::SetCurrentContext(context);
+  context = makeHeadlessUiContext(&sharedAtlas());
   context->TestEngineHookItems = true;
   items() = ItemCentres{};
-  ImGuiIO& io = ImGui::GetIO();
-  io.IniFilename = nullptr;
-  io.DisplaySize = ImVec2(width, height);
-  io.DeltaTime = 1.0f / 60.0f;
-  ImGui::StyleColorsDark();
-  ImGui::GetStyle().WindowMinSize = ImVec2(4, 4);
+  ImGui::GetIO().DisplaySize = ImVec2(width, height);
+  useDarkTestStyle();
   ApplyCurrentTheme(appliedTheme);  // as every view's new context does
 }
 

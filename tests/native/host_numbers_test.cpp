@@ -16,6 +16,7 @@
 #include "labels/track_label_draw.h"
 #include "overlay/overlay_access.h"
 #include "overlay/overlay_window.h"
+#include "support/headless_ui.h"
 #include "theme/theme.h"
 #include "theme/theme_state.h"
 #include "ui_fixture.h"
@@ -209,16 +210,10 @@ TEST(HostNumbers, PaletteChannelsAreZeroWhenNotFiniteAndClampedToOne) {
 // The overlay's input from the host, fed to a frame of the overlay window.
 struct OverlayFrame {
   OverlayState s;
-  ImGuiContext* ctx = ImGui::CreateContext();
+  ImGuiContext* ctx = makeHeadlessUiContext();
   int texture = 0;
   int asserts = uiAssertFailures();
   OverlayFrame() {
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DeltaTime = 1.0f / 60.0f;
-    unsigned char* pixels = nullptr;
-    int w = 0, h = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
     s.overlayVisible = true;
     s.overlayMapTexture = &texture;
   }

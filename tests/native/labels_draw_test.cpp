@@ -20,6 +20,7 @@
 #include "imgui.h"
 #include "labels/track_label_data.h"
 #include "labels/track_label_draw.h"
+#include "support/headless_ui.h"
 #include "support/drawn_text.h"
 #include "ui/ui_assert.h"
 
@@ -48,14 +49,8 @@ struct LabelIn {
 class LabelsDrawTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(kMap, kMap);
-    io.DeltaTime = 1.0f / 60.0f;
-    unsigned char* pixels = nullptr;
-    int w = 0, h = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    makeHeadlessUiContext();
+    ImGui::GetIO().DisplaySize = ImVec2(kMap, kMap);
     assertsBefore = uiAssertFailures();
     window = std::make_unique<PopoutWindow>();
     // the default font's own size: every glyph 7 pixels wide, a line 13 high

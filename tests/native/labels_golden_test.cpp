@@ -17,6 +17,7 @@
 #include "labels/track_label_data.h"
 #include "labels/track_label_draw.h"
 #include "native/labels_golden_layouts.h"
+#include "support/headless_ui.h"
 
 namespace {
 
@@ -114,14 +115,8 @@ std::string asData(const GoldenLayout& g, const std::vector<ImVec2>& c) {
 class LabelsGoldenTest : public ::testing::TestWithParam<GoldenLayout> {
  protected:
   void SetUp() override {
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(1024, 1024);
-    io.DeltaTime = 1.0f / 60.0f;
-    unsigned char* pixels = nullptr;
-    int w = 0, h = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    makeHeadlessUiContext();
+    ImGui::GetIO().DisplaySize = ImVec2(1024, 1024);
   }
   void TearDown() override { ImGui::DestroyContext(); }
 };

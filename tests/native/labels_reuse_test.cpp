@@ -14,6 +14,7 @@
 #include "imgui.h"
 #include "labels/track_label_data.h"
 #include "labels/track_label_draw.h"
+#include "support/headless_ui.h"
 #include "ui/ui_assert.h"
 
 namespace {
@@ -51,18 +52,13 @@ struct View {
 class LabelsReuseTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ImGui::CreateContext();
+    makeHeadlessUiContext();  // with the default font
     ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
     io.DisplaySize = ImVec2(kMap, kMap);
-    io.DeltaTime = 1.0f / 60.0f;
-    io.Fonts->AddFontDefault();
     ImFontConfig bigger;
     bigger.SizePixels = 19.0f;
     largeFont = io.Fonts->AddFontDefault(&bigger);
-    unsigned char* pixels = nullptr;
-    int w = 0, h = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    buildHeadlessFonts(io.Fonts);
     assertsBefore = uiAssertFailures();
   }
   void TearDown() override {

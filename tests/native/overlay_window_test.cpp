@@ -12,6 +12,7 @@
 #include "imgui_internal.h"
 #include "overlay/overlay_access.h"
 #include "overlay/overlay_window.h"
+#include "support/headless_ui.h"
 #include "ui/ui_assert.h"
 
 namespace {
@@ -49,15 +50,8 @@ struct OverlayWindowTest : ::testing::Test {
   void SetUp() override {
     assertsAtStart = uiAssertFailures();
     viewCalls = 0;
-    ctx = ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DeltaTime = 1.0f / 60.0f;
-    unsigned char* pixels = nullptr;
-    int w = 0, h = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-    ImGui::StyleColorsDark();
-    ImGui::GetStyle().WindowMinSize = ImVec2(4, 4);
+    ctx = makeHeadlessUiContext();
+    useDarkTestStyle();
     s.overlayVisible = true;
     s.overlayMapTexture = &texture;
     s.overlayMapU0 = 0.0f;

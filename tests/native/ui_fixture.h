@@ -15,6 +15,7 @@
 #include "core/popout_window.h"
 #include "imgui.h"
 #include "imgui_internal.h"
+#include "support/headless_ui.h"
 #include "support/ui_items.h"
 #include "theme/theme_state.h"
 #include "ui/map_ui.h"
@@ -41,19 +42,11 @@ struct MapUiHarness {
 
   MapUiHarness() {
     assertsAtStart = uiAssertFailures();
-    ctx = ImGui::CreateContext();
-    ImGui::SetCurrentContext(ctx);
+    ctx = makeHeadlessUiContext();
     uiItemsClear();
     uiItemsEnable();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(1280.0f, 1024.0f);
-    io.DeltaTime = 1.0f / 60.0f;
-    unsigned char* pixels = nullptr;
-    int w = 0, h = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-    ImGui::StyleColorsDark();
-    ImGui::GetStyle().WindowMinSize = ImVec2(4, 4);
+    ImGui::GetIO().DisplaySize = ImVec2(1280.0f, 1024.0f);
+    useDarkTestStyle();
     // a colour no other part of a menu uses, so outlines can tell separators
     // from window borders
     ImGui::GetStyle().Colors[ImGuiCol_Separator] = ImVec4(0.2f, 0.8f, 0.4f, 1.0f);

@@ -12,8 +12,5 @@ export VN_EXPECT_DPI=192
 trap stop_private_display EXIT
 start_private_display || exit 1
 init_wine_prefix
-if ! grep -qs '"LogPixels"=dword:000000c0' "$WINEPREFIX/user.reg"; then
-  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >/dev/null 2>&1 || true
-  wineserver -w >/dev/null 2>&1 || true
-fi
+set_wine_user_value '"LogPixels"=dword:000000c0' 'HKCU\Control Panel\Desktop' LogPixels REG_DWORD 192
 wine "$@"

@@ -21,6 +21,24 @@ inline std::string readBytes(const std::wstring& path) {
   return bytes.str();
 }
 
+// A thread held up as it takes one kind of message from its queue, to play
+// a window thread that is slow to get to it: install holdOnMessage as a
+// WH_GETMESSAGE hook on that thread and set messageHold() first.
+struct MessageHold {
+  UINT message = 0;
+  DWORD ms = 0;
+};
+inline MessageHold& messageHold() {
+  static MessageHold hold;
+  return hold;
+}
+inline LRESULT CALLBACK holdOnMessage(int code, WPARAM wParam, LPARAM lParam) {
+  const MSG* message = reinterpret_cast<const MSG*>(lParam);
+  if (code == HC_ACTION && wParam == PM_REMOVE && message->message == messageHold().message)
+    Sleep(messageHold().ms);
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 // Waits (bounded) until done() holds.
 template <class F>
 bool within(int ms, F done) {

@@ -224,13 +224,10 @@ class ComeAndGoFixture : public OverlayDllTest {
   // colour, so a frame that presents nothing fails.
   void expectWindowLands(const OpenWindow& w, const std::string& step) {
     const int colour = ++turn % 2;
-    std::vector<uint32_t> shot;
-    for (int attempt = 0; attempt < 4 && shot.size() != size_t(w.w) * w.h; ++attempt) {
+    const std::vector<uint32_t> shot = presentAndCapture(w.w, w.h, [&] {
       draw(w, colour);
       draw(w, colour);
-      const std::string xid = offscreenXWindow(w.w, w.h);
-      if (!xid.empty()) shot = captureXWindow(xid, w.w, w.h);
-    }
+    });
     ASSERT_EQ(shot.size(), size_t(w.w) * w.h) << step << ": no picture of window " << w.id;
     const uint32_t got = shot[size_t(w.h / 4) * w.w + w.w / 4];
     EXPECT_TRUE(closeRgb(got, rgbOf(colourValues[colour]), 12.0f))

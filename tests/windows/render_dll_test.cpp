@@ -64,13 +64,6 @@ TEST_F(EngineDllTest, DeviceFromLoadAndEventsThenFreeLibraryAfterFrames) {
       << engineRefCount(engine.device) << " references, " << bare << " before the load";
 }
 
-DWORD closeDelayMs = 0;
-LRESULT CALLBACK delayClose(int code, WPARAM wParam, LPARAM lParam) {
-  const MSG* message = reinterpret_cast<const MSG*>(lParam);
-  if (code == HC_ACTION && wParam == PM_REMOVE && message->message == WM_CLOSE) Sleep(closeDelayMs);
-  return CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
 // The host destroys a window whose thread is held up past destroy's bound,
 // and unloads the library at once: the thread still runs the library's code
 // (its close, its settings, its window procedure), so the library stays
@@ -86,8 +79,8 @@ TEST_F(EngineDllTest, AWindowThreadOutlivingDestroyKeepsTheLibraryLoadedUntilItE
   ASSERT_NE(id, 0);
   HWND frame = FindWindowW(L"VantorNative_FloatWindow", L"vn outlives unload");
   ASSERT_NE(frame, nullptr);
-  closeDelayMs = 2600;
-  HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, delayClose, nullptr,
+  messageHold() = MessageHold{WM_CLOSE, 2600};
+  HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, holdOnMessage, nullptr,
                                  GetWindowThreadProcessId(frame, nullptr));
   ASSERT_NE(hook, nullptr);
   auto destroy = engineExport<void (*)(int)>(engine, "KXPOPOUT_DestroyWindow");

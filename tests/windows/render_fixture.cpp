@@ -141,6 +141,23 @@ std::string offscreenXWindow(int width, int height) {
   return "";
 }
 
+std::vector<uint32_t> presentAndCapture(int width, int height, const std::function<void()>& present) {
+  std::vector<uint32_t> shot;
+  for (int attempt = 0; attempt < 4 && shot.size() != size_t(width) * height; ++attempt) {
+    present();
+    if (::testing::Test::HasFatalFailure()) return std::vector<uint32_t>();
+    const std::string xid = offscreenXWindow(width, height);
+    if (!xid.empty()) shot = captureXWindow(xid, width, height);
+  }
+  return shot;
+}
+
+std::vector<ULONG> refCounts(const std::vector<IUnknown*>& objects) {
+  std::vector<ULONG> counts;
+  for (IUnknown* o : objects) counts.push_back(engineRefCount(o));
+  return counts;
+}
+
 std::vector<uint32_t> captureXWindow(const std::string& id, int width, int height) {
   const std::string out = scratchDir() + "/capture.rgb";
   std::vector<uint32_t> pixels;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,13 @@ class RenderTest : public ::testing::Test {
 std::string offscreenXWindow(int width, int height);
 // Captures an X window's picture; pixels as 0xAABBGGRR, empty on failure.
 std::vector<uint32_t> captureXWindow(const std::string& id, int width, int height);
+// What a window of this client size presents now: `present` draws before
+// each of up to four tries to find and capture its offscreen X window (Wine
+// may remake it between the two). Empty when no try gave the whole picture,
+// or once `present` failed an assertion.
+std::vector<uint32_t> presentAndCapture(int width, int height, const std::function<void()>& present);
+// The reference count of each object, in order.
+std::vector<ULONG> refCounts(const std::vector<IUnknown*>& objects);
 // Runs a Unix shell command under Wine; its exit code, -1 if not started.
 int runUnix(const std::string& command, DWORD timeoutMs = 20000);
 // Unix path of a fresh scratch directory for this test program.

@@ -166,13 +166,10 @@ TEST_F(WindowFrameTest, AfterTheDeviceIsInitialisedAgainTheNextFrameMakesAFreshS
                                                std::vector<uint32_t>(16, want));
     ASSERT_NE(after, nullptr);
     setTexture(after, 0, 0, 1, 1);
-    std::vector<uint32_t> shot;
-    for (int attempt = 0; attempt < 4 && shot.size() != size_t(W * H); ++attempt) {
+    const std::vector<uint32_t> shot = presentAndCapture(W, H, [&] {
       frame(window);
       frame(window);
-      const std::string xid = offscreenXWindow(W, H);
-      if (!xid.empty()) shot = captureXWindow(xid, W, H);
-    }
+    });
     IDXGISwapChain* fresh = window.record->swapChain;
     EXPECT_NE(fresh, old);
     EXPECT_EQ(engineRefCount(old), 1u) << "the old swap chain was kept";
@@ -246,15 +243,10 @@ TEST_F(WindowFrameTest, PresentedPixelsShowTheTextureSubRectangle) {
     ID3D11Texture2D* t = engineMakeTexture(engine, 4, 4, c.format, grid);
     ASSERT_NE(t, nullptr);
     setTexture(t, c.u0, c.v0, c.u1, c.v1);
-    // Wine may remake its offscreen window between search and capture:
-    // present again and retry a few times
-    std::vector<uint32_t> shot;
-    for (int attempt = 0; attempt < 4 && shot.size() != size_t(W * H); ++attempt) {
+    const std::vector<uint32_t> shot = presentAndCapture(W, H, [&] {
       frame(window);
       frame(window);
-      const std::string xid = offscreenXWindow(W, H);
-      if (!xid.empty()) shot = captureXWindow(xid, W, H);
-    }
+    });
     ASSERT_EQ(shot.size(), size_t(W * H)) << "no capture of an offscreen X window of " << W << "x" << H;
     for (const Probe& p : c.probes) {
       uint32_t want = grid[p.ty * 4 + p.tx];
@@ -417,12 +409,6 @@ struct EngineState {
     if (srvTexture) srvTexture->Release();
   }
 };
-
-std::vector<ULONG> refCounts(const std::vector<IUnknown*>& objects) {
-  std::vector<ULONG> counts;
-  for (IUnknown* o : objects) counts.push_back(engineRefCount(o));
-  return counts;
-}
 
 TEST_F(WindowFrameTest, CaptureAndRestoreKeepAnyViewportCount) {
   EngineState s;

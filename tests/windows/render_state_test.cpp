@@ -326,12 +326,6 @@ Fields describe(ID3D11DeviceContext* c) {
   return f;
 }
 
-std::vector<ULONG> refCounts(const std::vector<IUnknown*>& objects) {
-  std::vector<ULONG> counts;
-  for (IUnknown* o : objects) counts.push_back(engineRefCount(o));
-  return counts;
-}
-
 class EngineStateTest : public RenderTest {
  protected:
   TestWindow window;
@@ -404,15 +398,12 @@ TEST_F(EngineStateTest, EveryBindingAndReferenceCountSurvivesAFrame) {
                                               std::vector<uint32_t>(16, fresh));
   ASSERT_NE(second, nullptr);
   window.record->frameTexture = second;
-  std::vector<uint32_t> shot;
-  for (int attempt = 0; attempt < 4 && shot.size() != size_t(W) * H; ++attempt) {
+  const std::vector<uint32_t> shot = presentAndCapture(W, H, [&] {
     ASSERT_TRUE(engineOnRenderThread(engine, [&] {
       s.bind(engine.context);
       RenderEventFunc(window.id);
     }));
-    const std::string xid = offscreenXWindow(W, H);
-    if (!xid.empty()) shot = captureXWindow(xid, W, H);
-  }
+  });
   window.record->frameTexture = texture;
   second->Release();
   ASSERT_EQ(shot.size(), size_t(W) * H) << "no capture of an offscreen X window of " << W << "x" << H;

@@ -1,4 +1,4 @@
-// The shared UI context: which font file becomes the base font, the merged
+// The shared UI: which font file becomes the base font, the merged
 // toolbar symbols, and no settings file. Font files come from Debian's
 // fonts-dejavu-core, put where the library looks for them under the names it
 // expects, and removed again.

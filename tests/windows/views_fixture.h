@@ -76,14 +76,10 @@ class ViewsFixture : public OverlayDllTest {
   }
   // What the window presents now, as Wine rendered it; empty on failure.
   std::vector<uint32_t> capture(const Popout& p) {
-    std::vector<uint32_t> shot;
-    for (int attempt = 0; attempt < 4 && shot.size() != size_t(p.w) * p.h; ++attempt) {
+    return presentAndCapture(p.w, p.h, [&] {
       draw(p);
       draw(p);
-      const std::string xid = offscreenXWindow(p.w, p.h);
-      if (!xid.empty()) shot = captureXWindow(xid, p.w, p.h);
-    }
-    return shot;
+    });
   }
   std::vector<float> rotations(int record) {
     std::vector<float> angles;

@@ -235,13 +235,6 @@ TEST_F(PopoutWindows, ALateThreadDestroysTheWindowItCreatesAfterCreateGaveUp) {
   EXPECT_NE(open(L"vn after late"), 0);
 }
 
-DWORD closeDelayMs = 0;
-LRESULT CALLBACK delayClose(int code, WPARAM wParam, LPARAM lParam) {
-  const MSG* message = reinterpret_cast<const MSG*>(lParam);
-  if (code == HC_ACTION && wParam == PM_REMOVE && message->message == WM_CLOSE) Sleep(closeDelayMs);
-  return CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
 // A window thread that outlives destroy's 2000 ms wait still closes its
 // window (and saves) on a record nobody else holds any more.
 TEST_F(PopoutWindows, AThreadOutlivingDestroyFinishesOnItsOwnRecord) {
@@ -250,8 +243,8 @@ TEST_F(PopoutWindows, AThreadOutlivingDestroyFinishesOnItsOwnRecord) {
   ASSERT_NE(id, 0);
   HWND frame = frameOf(L"vn slow close");
   api.setZoom(id, 4321.0f);
-  closeDelayMs = 2600;
-  HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, delayClose, nullptr,
+  messageHold() = MessageHold{WM_CLOSE, 2600};
+  HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, holdOnMessage, nullptr,
                                  GetWindowThreadProcessId(frame, nullptr));
   ASSERT_NE(hook, nullptr);
   const auto started = std::chrono::steady_clock::now();
