@@ -10,9 +10,14 @@
 #include "core/text_utf8.h"
 
 int64_t trackPointTotal(const int32_t* firstPoint, const int32_t* pointCount, int32_t count) {
-  if (count <= 0) return 0;
-  const int64_t n = int64_t{firstPoint[count - 1]} + int64_t{pointCount[count - 1]};
-  if (n <= 0 || n > std::numeric_limits<int32_t>::max()) return 0;
+  // The host need not lay the runs out in label order: the arrays reach as
+  // far as the run that ends last, whichever label it belongs to.
+  int64_t n = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    if (firstPoint[i] < 0 || pointCount[i] < 0) continue;  // no run: dropped
+    const int64_t end = int64_t{firstPoint[i]} + int64_t{pointCount[i]};
+    if (end <= std::numeric_limits<int32_t>::max() && end > n) n = end;
+  }
   return n;
 }
 

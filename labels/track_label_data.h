@@ -30,8 +30,9 @@ constexpr float kLabelFractionLimit = 1.0e4f;
 constexpr float kLabelAngleLimit = 1.0e6f;
 constexpr float kLabelScaleLimit = 64.0f;
 
-// Point count N: the last label's firstPoint plus pointCount, summed in 64 bits.
-// Negative or beyond int32 means no points.
+// Point count N: the largest run end (firstPoint plus pointCount, summed in 64
+// bits) over all labels, in whatever order the runs lie. A run with a
+// negative start or count, or ending beyond int32, adds nothing.
 int64_t trackPointTotal(const int32_t* firstPoint, const int32_t* pointCount, int32_t count);
 
 // Builds a complete label set; every stored run lies within the point arrays

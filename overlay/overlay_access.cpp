@@ -50,13 +50,15 @@ void overlayMouseMapPos(const OverlayState& s, float* x, float* y) noexcept {
 }
 
 int32_t overlayWindowHandle(OverlayState& s) noexcept {
+  // A record the host destroyed is made again, as on first use: the labels
+  // and settings it then sends through the handle reach the overlay.
   const int32_t known = s.overlayWindowId.load();
-  if (known != 0) return known;
+  if (known != 0 && registryFind(known)) return known;
   try {
     // overlayCreateMutex before registryMutex (taken inside registryInsert)
     std::lock_guard<std::mutex> lock(s.overlayCreateMutex);
     const int32_t again = s.overlayWindowId.load();
-    if (again != 0) return again;
+    if (again != 0 && registryFind(again)) return again;
     WindowRef record = makePopoutWindow();
     atomicStore(record->open, true);
     const int32_t id = drawWindowId();

@@ -21,6 +21,6 @@ void setOverlayInput(OverlayState& s, float displayWidth, float displayHeight, f
 // Mouse position as fractions of the map image; -1, -1 while no image is known.
 void overlayMouseMapPos(const OverlayState& s, float* x, float* y) noexcept;
 
-// The id of the overlay's window record, created and registered on first use;
-// 0 only when creation failed.
+// The id of the overlay's window record, created and registered on first use
+// and again after the host destroyed it; 0 only when creation failed.
 int32_t overlayWindowHandle(OverlayState& s) noexcept;

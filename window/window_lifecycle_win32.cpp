@@ -141,6 +141,13 @@ void addAlwaysOnTopItem(HWND hwnd, const WindowRef& record) {
   }
 }
 
+void storeClientSize(HWND hwnd, PopoutWindow& record) {
+  RECT client = {};
+  GetClientRect(hwnd, &client);
+  atomicStore(record.clientWidth, client.right - client.left);
+  atomicStore(record.clientHeight, client.bottom - client.top);
+}
+
 void createContentWindow(HWND hwnd, PopoutWindow& record) {
   registerContentClass();
   RECT client = {};
@@ -176,6 +183,9 @@ DWORD runWindowThread(WindowStartup& startup, const WindowRef& self) {
   // Unbound, the id was destroyed (on another host thread) before WM_CREATE:
   // nobody could reach this window, so it counts as not created.
   const bool bound = hwnd && GetWindowLongPtrW(hwnd, GWLP_USERDATA) != 0;
+  // The size create's caller reads first is the window's, not the one asked
+  // for: measured before the ready signal (the content window gets the same).
+  if (bound && self) storeClientSize(hwnd, *self);
   bool abandoned;
   {
     std::lock_guard<std::mutex> lock(startup.outcomeMutex);

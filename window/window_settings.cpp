@@ -1,5 +1,5 @@
-// The window settings file's contents: parsing, formatting and the saved
-// position check. Portable: the file's path and its replacement on disk are in
+// The window settings file's contents: decoding its text, parsing, formatting,
+// the names beside it. Portable: reading and replacing it on disk is in
 // window_settings_file_win32.cpp. Runs on window threads.
 #include "window/window_settings.h"
 
@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/atomic_store.h"
+#include "core/text_utf8.h"
 
 namespace {
 
@@ -56,6 +57,27 @@ double outOfRangeValue(const char* first, const char* last, bool hex) {
     magnitude += negative ? -exponent : exponent;
   }
   return magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+}
+
+enum class TextForm { Utf8, Utf16Le, Utf16Be };
+
+// Told by the byte order mark; without one, a file whose first character is
+// ASCII (every key is) with a zero byte beside it is UTF-16 too.
+TextForm textForm(const unsigned char* b, size_t size, size_t& skip) {
+  skip = 0;
+  if (size >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
+    skip = 3;
+    return TextForm::Utf8;
+  }
+  if (size < 2) return TextForm::Utf8;
+  if (b[0] == 0xFF && b[1] == 0xFE) skip = 2;
+  if (b[0] == 0xFE && b[1] == 0xFF) {
+    skip = 2;
+    return TextForm::Utf16Be;
+  }
+  if (skip == 2 || (b[0] != 0 && b[0] < 0x80 && b[1] == 0)) return TextForm::Utf16Le;
+  if (b[0] == 0 && b[1] != 0 && b[1] < 0x80) return TextForm::Utf16Be;
+  return TextForm::Utf8;
 }
 
 // Case-insensitive prefix test against a lower-case word.
@@ -122,14 +144,13 @@ bool readNumber(const char* p, double& value) {
   return true;
 }
 
-// A double narrowed as the hardware does, without undefined conversions.
-float narrowToFloat(double value) {
-  // the sign stays: a saved "-nan" is saved as "-nan" again
-  if (std::isnan(value)) return std::copysign(std::numeric_limits<float>::quiet_NaN(), value);
+// The value as a float, rounded as the hardware rounds; false for a NaN, an
+// infinity and a value that rounds to one (without the undefined conversion).
+bool finiteFloat(double value, float& out) {
   constexpr double kRoundsToInfinity = 0x1.ffffffp+127;  // FLT_MAX plus half an ulp
-  if (value >= kRoundsToInfinity) return std::numeric_limits<float>::infinity();
-  if (value <= -kRoundsToInfinity) return -std::numeric_limits<float>::infinity();
-  return static_cast<float>(value);
+  if (!(value > -kRoundsToInfinity && value < kRoundsToInfinity)) return false;
+  out = static_cast<float>(value);
+  return true;
 }
 
 // Truncates toward zero; false when the value does not fit an int32.
@@ -137,15 +158,6 @@ bool truncateToInt32(float value, int32_t& out) {
   if (!(value >= -2147483648.0f && value < 2147483648.0f)) return false;
   out = static_cast<int32_t>(value);
   return true;
-}
-
-void appendInt(std::string& out, const char* key, int32_t value) {
-  char buffer[16];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  out += key;
-  out += '=';
-  out.append(buffer, result.ptr);
-  out += '\n';
 }
 
 // printf's %.Nf of a float promoted to double, with a point.
@@ -171,22 +183,42 @@ double parseSettingsNumber(const char* text) noexcept {
   return negative ? -value : value;
 }
 
-void applySettingsLine(PopoutWindow& w, const char* line) noexcept {
+bool settingsKeyValue(const char* line, std::string_view& key, float& value) noexcept {
   const char* equals = std::strchr(line, '=');
-  if (equals == nullptr) return;
-  const std::string_view key(line, static_cast<size_t>(equals - line));
-  const float value = narrowToFloat(parseSettingsNumber(equals + 1));
+  if (equals == nullptr) return false;
+  key = std::string_view(line, static_cast<size_t>(equals - line));
+  return finiteFloat(parseSettingsNumber(equals + 1), value);
+}
+
+bool settingsInt32(float value, int32_t& out) noexcept { return truncateToInt32(value, out); }
+
+void appendSettingsInt(std::string& out, const char* key, int32_t value) {
+  char buffer[16];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out += key;
+  out += '=';
+  out.append(buffer, result.ptr);
+  out += '\n';
+}
+
+
+void applySettingsLine(PopoutWindow& w, const char* line) noexcept {
+  // A value that is no finite float, or an integer key's value beyond int32,
+  // is no value: the line counts as absent and the field keeps what it holds
+  // (the host must never get a NaN or an infinity back).
+  std::string_view key;
+  float value = 0.0f;
+  if (!settingsKeyValue(line, key, value)) return;
 
   struct IntKey {
     const char* name;
     std::atomic<int32_t> PopoutWindow::*field;
-    int32_t absent;  // a value that does not fit reads as no position or no size
   };
   static const IntKey intKeys[] = {
-      {"windowX", &PopoutWindow::windowX, kNoSavedPosition},
-      {"windowY", &PopoutWindow::windowY, kNoSavedPosition},
-      {"windowWidth", &PopoutWindow::windowWidth, 0},
-      {"windowHeight", &PopoutWindow::windowHeight, 0},
+      {"windowX", &PopoutWindow::windowX},
+      {"windowY", &PopoutWindow::windowY},
+      {"windowWidth", &PopoutWindow::windowWidth},
+      {"windowHeight", &PopoutWindow::windowHeight},
   };
   struct BoolKey {
     const char* name;
@@ -201,36 +233,65 @@ void applySettingsLine(PopoutWindow& w, const char* line) noexcept {
   for (const IntKey& k : intKeys) {
     if (key != k.name) continue;
     int32_t number = 0;
-    atomicStore(w.*k.field, truncateToInt32(value, number) ? number : k.absent);
+    if (truncateToInt32(value, number)) atomicStore(w.*k.field, number);
     return;
   }
   for (const BoolKey& k : boolKeys) {
     if (key != k.name) continue;
-    atomicStore(w.*k.field, value != 0.0f);  // a NaN is not equal to 0: true
+    atomicStore(w.*k.field, value != 0.0f);
     return;
   }
   if (key == "mapRotation") atomicStore(w.mapRotation, value);
   if (key == "mapZoom") atomicStore(w.mapZoom, value);
 }
 
-void readWindowSettings(std::FILE* file, PopoutWindow& window) noexcept {
-  char line[kSettingsLineBytes];
-  while (std::fgets(line, sizeof line, file) != nullptr) applySettingsLine(window, line);
+std::string settingsFileText(const char* bytes, size_t size) {
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+  size_t skip = 0;
+  const TextForm form = textForm(b, size, skip);
+  if (form == TextForm::Utf8) return std::string(bytes + skip, size - skip);
+  std::u16string units;
+  units.reserve((size - skip) / 2);
+  for (size_t i = skip; i + 1 < size; i += 2) {  // an odd last byte is no character
+    units.push_back(form == TextForm::Utf16Le ? static_cast<char16_t>(b[i] | b[i + 1] << 8)
+                                              : static_cast<char16_t>(b[i] << 8 | b[i + 1]));
+  }
+  // The conversion stops at a NUL: each one is kept as a byte of its own,
+  // where a UTF-8 file would hold it. A unit takes at most 3 bytes.
+  std::string text;
+  text.reserve(units.size() + 16);
+  size_t start = 0;
+  for (;;) {
+    size_t end = units.find(u'\0', start);
+    if (end == std::u16string::npos) end = units.size();
+    const size_t count = end - start, at = text.size();
+    text.resize(at + 3 * count + 1);
+    text.resize(at + utf16ToUtf8(units.data() + start, count, &text[at], 3 * count + 1));
+    if (end == units.size()) return text;
+    text += '\0';
+    start = end + 1;
+  }
+}
+
+void readWindowSettings(const char* bytes, size_t size, PopoutWindow& window) {
+  if (size > kSettingsFileLimit) return;
+  forEachSettingsLine(settingsFileText(bytes, size),
+                      [&](const char* line) { applySettingsLine(window, line); });
 }
 
 std::string formatWindowSettings(const PopoutWindow& w, const ScreenRect& outer) {
   std::string out;
   out.reserve(192);
   // differences wrap as 32-bit arithmetic would, instead of overflowing
-  appendInt(out, "windowX", outer.left);
-  appendInt(out, "windowY", outer.top);
-  appendInt(out, "windowWidth",
+  appendSettingsInt(out, "windowX", outer.left);
+  appendSettingsInt(out, "windowY", outer.top);
+  appendSettingsInt(out, "windowWidth",
             static_cast<int32_t>(static_cast<uint32_t>(int64_t{outer.right} - outer.left)));
-  appendInt(out, "windowHeight",
+  appendSettingsInt(out, "windowHeight",
             static_cast<int32_t>(static_cast<uint32_t>(int64_t{outer.bottom} - outer.top)));
-  appendInt(out, "alwaysOnTop", w.alwaysOnTop.load() ? 1 : 0);
-  appendInt(out, "followPlayer", w.followPlayer.load() ? 1 : 0);
-  appendInt(out, "syncRotation", w.syncRotation.load() ? 1 : 0);
+  appendSettingsInt(out, "alwaysOnTop", w.alwaysOnTop.load() ? 1 : 0);
+  appendSettingsInt(out, "followPlayer", w.followPlayer.load() ? 1 : 0);
+  appendSettingsInt(out, "syncRotation", w.syncRotation.load() ? 1 : 0);
   appendFixed(out, "mapRotation", w.mapRotation.load(), 2);
   appendFixed(out, "mapZoom", w.mapZoom.load(), 1);
   return out;
@@ -246,13 +307,27 @@ std::wstring settingsPathFromModulePath(const wchar_t* modulePath, uint32_t leng
   return path;
 }
 
+constexpr wchar_t kTemporaryPrefix[] = L"~vn";
+constexpr wchar_t kTemporarySuffix[] = L".tmp";
+constexpr wchar_t kHexDigits[] = L"0123456789abcdef";
+
 std::wstring temporarySettingsPath(const std::wstring& path, uint32_t tag) {
   const size_t slash = path.find_last_of(L'\\');
   const size_t nameStart = slash == std::wstring::npos ? 0 : slash + 1;
   if (path.size() - nameStart < kTemporaryNameChars) return std::wstring();
-  static const wchar_t kHex[] = L"0123456789abcdef";
-  std::wstring temporary = path.substr(0, nameStart) + L"~vn";
-  for (int shift = 28; shift >= 0; shift -= 4) temporary += kHex[(tag >> shift) & 0xF];
-  temporary += L".tmp";
+  std::wstring temporary = path.substr(0, nameStart) + kTemporaryPrefix;
+  for (int shift = 28; shift >= 0; shift -= 4) temporary += kHexDigits[(tag >> shift) & 0xF];
+  temporary += kTemporarySuffix;
   return temporary;
+}
+
+bool isTemporarySettingsName(const wchar_t* name) noexcept {
+  if (name == nullptr) return false;
+  const std::wstring_view n(name);
+  if (n.size() != kTemporaryNameChars || n.substr(0, 3) != kTemporaryPrefix ||
+      n.substr(11) != kTemporarySuffix)
+    return false;
+  for (size_t i = 3; i < 11; ++i)
+    if (std::wstring_view(kHexDigits).find(n[i]) == std::wstring_view::npos) return false;
+  return true;
 }

@@ -3,13 +3,15 @@
 // window threads.
 // Numbers always use a point, whatever C locale the host process has set.
 #pragma once
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "core/popout_window.h"
 
-// fgets buffer: a longer line arrives in pieces, each read as a line.
+// Line buffer: a longer line arrives in pieces, each read as a line (as
+// fgets reads it).
 constexpr int kSettingsLineBytes = 128;
 
 struct ScreenRect {  // a window's outer rectangle in screen pixels
@@ -22,10 +24,49 @@ struct ScreenRect {  // a window's outer rectangle in screen pixels
 // no number) and gives the same value; a NaN keeps its sign, not its payload.
 double parseSettingsNumber(const char* text) noexcept;
 
-// Applies one line ("key=value", trailing newline allowed) to the record.
+// A real settings file is a few hundred bytes. A larger one is not read at
+// all: it counts as absent, and the next save replaces it. The window thread
+// reads the file while the host waits for the window.
+constexpr size_t kSettingsFileLimit = 64 * 1024;
+
+// One line's key (the text before its first "=", untrimmed) and its value
+// read as a float; false without an "=" or when the value is no finite float.
+bool settingsKeyValue(const char* line, std::string_view& key, float& value) noexcept;
+// The value truncated toward zero; false when that does not fit an int32.
+bool settingsInt32(float value, int32_t& out) noexcept;
+// Appends the line "key=value\n" as the file writes integers.
+void appendSettingsInt(std::string& out, const char* key, int32_t value);
+
+// Calls apply with each piece of the text that fgets would give into the line
+// buffer: up to and with a '\n', at most 127 bytes, NUL-terminated.
+template <class Apply>
+void forEachSettingsLine(const std::string& text, Apply apply) {
+  char line[kSettingsLineBytes];
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t length = 0;
+    while (length + 1 < sizeof line && at < text.size()) {
+      line[length] = text[at++];
+      if (line[length++] == '\n') break;
+    }
+    line[length] = '\0';
+    apply(static_cast<const char*>(line));
+  }
+}
+
+// Applies one line ("key=value", trailing newline allowed) to the record. A
+// value that is no finite float, or beyond int32 for an integer key, leaves
+// the field as it is.
 void applySettingsLine(PopoutWindow& window, const char* line) noexcept;
-// Reads every line of an open settings file into the record.
-void readWindowSettings(std::FILE* file, PopoutWindow& window) noexcept;
+
+// The file's text in UTF-8, as an editor may have saved it: UTF-8 with or
+// without a byte order mark, or UTF-16 of either byte order, told by its mark
+// or, without one, by the zero byte beside an ASCII first character. A NUL
+// stays a NUL byte.
+std::string settingsFileText(const char* bytes, size_t size);
+// Applies the whole file (its bytes, at most kSettingsFileLimit of them) to
+// the record, line by line; a longer line arrives in pieces.
+void readWindowSettings(const char* bytes, size_t size, PopoutWindow& window);
 
 // The nine lines, each ending in "\n" (text mode turns them into CR LF).
 std::string formatWindowSettings(const PopoutWindow& window, const ScreenRect& outer);
@@ -43,3 +84,6 @@ std::wstring settingsPathFromModulePath(const wchar_t* modulePath, uint32_t leng
 // that (the save then writes in place).
 constexpr size_t kTemporaryNameChars = 15;
 std::wstring temporarySettingsPath(const std::wstring& path, uint32_t tag);
+// A file name (no folder) of that pattern exactly: only such files beside
+// the settings file are taken for leftovers of a save that never finished.
+bool isTemporarySettingsName(const wchar_t* name) noexcept;

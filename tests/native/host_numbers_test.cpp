@@ -118,6 +118,12 @@ TEST(HostNumbers, LabelsWithUnusablePositionsAnglesOrScalesAreSkipped) {
       {"angle huge", 0.5f, 0.5f, 1e30f, 1.0f},   {"scale NaN", 0.5f, 0.5f, 0.0f, kNaN},
       {"scale infinite", 0.5f, 0.5f, 0.0f, kInf}, {"scale huge", 0.5f, 0.5f, 0.0f, 1e30f},
       {"scale negative", 0.5f, 0.5f, 0.0f, -1.0f},
+      // one float past each limit
+      {"x just beyond the limit", std::nextafter(1e4f, kInf), 0.5f, 0.0f, 1.0f},
+      {"y just beyond the limit", 0.5f, -std::nextafter(1e4f, kInf), 0.0f, 1.0f},
+      {"angle just beyond the limit", 0.5f, 0.5f, std::nextafter(1e6f, kInf), 1.0f},
+      {"scale just beyond the limit", 0.5f, 0.5f, 0.0f, std::nextafter(64.0f, kInf)},
+      {"scale just below 0", 0.5f, 0.5f, 0.0f, -1e-30f},
   };
   for (const LabelCase& c : cases) {
     for (bool parallel : {false, true}) {
@@ -129,25 +135,33 @@ TEST(HostNumbers, LabelsWithUnusablePositionsAnglesOrScalesAreSkipped) {
       ui.labelsFrame();
     }
   }
-  // just inside every limit: kept and drawn
+  // at every limit: kept and drawn
   HostileFrame ui;
-  ui.storeLabels(u"Far\nTurned\nLarge", {-1e4f, 0.5f, 0.5f}, {0.5f, 1e4f, 0.5f},
-                 {0.0f, -1e6f, 0.0f}, {1.0f, 1.0f, 64.0f});
-  EXPECT_EQ(ui.storedNames(), (std::vector<std::string>{"Far", "Turned", "Large"}));
+  ui.storeLabels(u"Far\nTurned\nLarge\nNone", {-1e4f, 0.5f, 0.5f, 0.5f}, {0.5f, 1e4f, 0.5f, 0.5f},
+                 {0.0f, -1e6f, 0.0f, 0.0f}, {1.0f, 1.0f, 64.0f, 0.0f});
+  EXPECT_EQ(ui.storedNames(), (std::vector<std::string>{"Far", "Turned", "Large", "None"}));
   atomicStore(ui.window.trackLabelStyle.parallelToTrack, true);
   EXPECT_GT(ui.labelVertices(), 0);
 }
 
 TEST(HostNumbers, LabelsWithAnUnusablePointAreSkipped) {
+  // the runs of A, B and C are points 0 and 1, 2 and 3, and 4: a bad point
+  // at either end of a run, beside the next run or the previous one
+  const struct {
+    int at;
+    std::vector<std::string> kept;
+  } cases[] = {{0, {"B", "C"}}, {1, {"B", "C"}}, {2, {"A", "C"}}, {3, {"A", "C"}}, {4, {"A", "B"}}};
   for (float bad : {kNaN, kInf, -1e30f, 2e4f}) {
-    HostileFrame ui;
-    atomicStore(ui.window.trackLabelStyle.avoidTrackLines, true);
-    // label B's run (points 2 and 3) holds the bad point
-    ui.storeLabels(u"A\nB\nC", {0.2f, 0.5f, 0.8f}, {0.5f, 0.5f, 0.5f}, {0, 0, 0}, {1, 1, 1},
-                   {0.1f, 0.2f, 0.5f, bad, 0.9f}, {0.1f, 0.2f, 0.6f, 0.4f, 0.9f}, {0, 2, 4},
-                   {2, 2, 1});
-    EXPECT_EQ(ui.storedNames(), (std::vector<std::string>{"A", "C"})) << bad;
-    ui.labelsFrame();
+    for (const auto& c : cases) {
+      HostileFrame ui;
+      atomicStore(ui.window.trackLabelStyle.avoidTrackLines, true);
+      std::vector<float> px{0.1f, 0.2f, 0.5f, 0.55f, 0.9f};
+      px[static_cast<size_t>(c.at)] = bad;
+      ui.storeLabels(u"A\nB\nC", {0.2f, 0.5f, 0.8f}, {0.5f, 0.5f, 0.5f}, {0, 0, 0}, {1, 1, 1}, px,
+                     {0.1f, 0.2f, 0.6f, 0.4f, 0.9f}, {0, 2, 4}, {2, 2, 1});
+      EXPECT_EQ(ui.storedNames(), c.kept) << bad << " at point " << c.at;
+      ui.labelsFrame();
+    }
   }
 }
 
@@ -160,6 +174,10 @@ TEST(HostNumbers, UnusableFontSizeOrLineWeightDrawsNoLabelsOrNoLeaderLines) {
       {1e30f, 1.5f, false, false},   {-14.0f, 1.5f, false, false},  {1024.0f, 64.0f, true, true},
       {14.0f, kNaN, true, false},    {14.0f, -kInf, true, false},   {14.0f, 1e30f, true, false},
       {14.0f, -1.0f, true, false},
+      // just past each end of the ranges drawn
+      {std::nextafter(1024.0f, kInf), 1.5f, false, false}, {-0.5f, 1.5f, false, false},
+      {14.0f, std::nextafter(64.0f, kInf), true, false},   {14.0f, -0.5f, true, false},
+      {0.0f, 1.5f, false, true},                            {14.0f, 0.0f, true, true},
   };
   for (const Case& c : cases) {
     HostileFrame ui;

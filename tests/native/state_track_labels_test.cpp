@@ -59,15 +59,24 @@ TEST_F(LabelWindow, ParsesNamesAndKeepsRunsInsideThePoints) {
       {"empty names", u"\n\nC", 3, {{0, 0}, {0, 0}, {0, 1}}, {"", "", "C"},
        {{0, 0}, {0, 0}, {0, 1}}, 1},
       {"labels without points", u"A\nB", 2, {{0, 0}, {0, 0}}, {"A", "B"}, {{0, 0}, {0, 0}}, 0},
-      {"run past N (runs out of label order) is dropped", u"A\nB", 2, {{3, 2}, {0, 3}},
-       {"A", "B"}, {{0, 0}, {0, 3}}, 3},
+      // N is the largest run end, not the last label's
+      {"runs out of label order are all kept", u"A\nB", 2, {{3, 2}, {0, 3}}, {"A", "B"},
+       {{3, 2}, {0, 3}}, 5},
+      {"runs in reverse order", u"A\nB", 2, {{2, 2}, {0, 2}}, {"A", "B"}, {{2, 2}, {0, 2}}, 4},
+      {"the last label without points", u"A\nB\nC", 3, {{0, 2}, {2, 3}, {0, 0}},
+       {"A", "B", "C"}, {{0, 2}, {2, 3}, {0, 0}}, 5},
       {"negative firstPoint is dropped", u"A\nB", 2, {{-1, 2}, {0, 2}}, {"A", "B"},
        {{0, 0}, {0, 2}}, 2},
       {"negative pointCount is dropped", u"A\nB", 2, {{0, -3}, {0, 2}}, {"A", "B"},
        {{0, 0}, {0, 2}}, 2},
-      {"negative N means no points", u"A\nB", 2, {{0, 1}, {0, -5}}, {"A", "B"},
-       {{0, 0}, {0, 0}}, 0},
+      {"a negative count adds nothing to N", u"A\nB", 2, {{0, 1}, {0, -5}}, {"A", "B"},
+       {{0, 1}, {0, 0}}, 1},
+      // its end (4) lies inside the host's arrays, which hold one point only
+      {"a negative firstPoint adds nothing to N", u"A\nB", 2, {{-1, 5}, {0, 1}}, {"A", "B"},
+       {{0, 0}, {0, 1}}, 1},
       {"N beyond int32 means no points", u"A", 1, {{INT_MAX, 1}}, {"A"}, {{0, 0}}, 0},
+      {"a run ending beyond int32 adds nothing to N", u"A\nB", 2, {{0, 2}, {INT_MAX, 1}},
+       {"A", "B"}, {{0, 2}, {0, 0}}, 2},
       // summed in 32 bits this wraps to INT_MAX and would copy 2^31 points
       {"N that wraps to a huge positive in 32 bits", u"A", 1, {{INT_MIN, -1}}, {"A"},
        {{0, 0}}, 0},
@@ -142,6 +151,22 @@ TEST_F(LabelWindow, ScaleNullGivesOneAndNoPointArraysAreNeededWithoutPoints) {
   ASSERT_EQ(set.labels.size(), 2u);
   for (const TrackLabel& l : set.labels) EXPECT_EQ(l.scale, 1.0f);
   EXPECT_TRUE(set.pointX.empty());
+}
+
+// Runs that reach into points the host did not pass: the labels stay, with
+// no points, and nothing is read through the missing array.
+TEST_F(LabelWindow, OneMissingPointArrayMeansNoPoints) {
+  const float lx[] = {0.1f, 0.2f}, ly[] = {0.3f, 0.4f}, angle[] = {5.0f, 6.0f};
+  const float points[] = {0.5f, 0.6f, 0.7f};
+  const int first[] = {0, 1}, count[] = {1, 2};
+  for (bool xMissing : {true, false}) {
+    KXPOPOUT_SetTrackLabels(id, u"A\nB", lx, ly, xMissing ? nullptr : points, xMissing ? points : nullptr,
+                            first, count, angle, nullptr, 2);
+    const TrackLabelSet set = stored();
+    ASSERT_EQ(set.labels.size(), 2u) << xMissing;
+    for (const TrackLabel& l : set.labels) EXPECT_EQ((PointRun{l.firstPoint, l.pointCount}), (PointRun{0, 0}));
+    EXPECT_TRUE(set.pointX.empty() && set.pointY.empty()) << xMissing;
+  }
 }
 
 TEST_F(LabelWindow, LongNamesAreCutAtACharacterBoundaryWithin63Bytes) {

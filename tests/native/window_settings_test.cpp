@@ -3,11 +3,13 @@
 // rule.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "core/atomic_store.h"
@@ -44,6 +46,10 @@ TEST(WindowSettingsNumber, MatchesTheCLibraryInTheCLocale) {
       "0x1.fffffffffffff7ffp1023", "0x0.00000000000008p-1022", "0x1.00000000000008p0",
       "0x1.000000000000081p0",   "0x1.00000000000018p0",    "0x1p-1075", "0x1.0000000000001p-1075",
       "0x1p99999999999999999999", "1e-99999999999999999999", "-0e5",   "0x0p0",    "-0x0.0p+9",
+      // exponents are decimal digits only, after hex digits too
+      "2eb",     "2e1b",    "1e+f",    "0x1p1f",   "0x1pa",    "0x1.8p+1e",
+      // no number: no sign either
+      "-.",      "-.e1",    "-x",
   };
   // The same double, bit for bit (a -0 is not a 0); a NaN matches a NaN of its sign.
   auto same = [](double a, double b) {
@@ -57,6 +63,10 @@ TEST(WindowSettingsNumber, MatchesTheCLibraryInTheCLocale) {
   for (const char* text : tricky) {
     EXPECT_TRUE(same(parseSettingsNumber(text), std::strtod(text, nullptr))) << "\"" << text << "\"";
   }
+  // beyond the range by its hex digits (four bits each), not by its exponent
+  for (const std::string& text : {"0x" + std::string(400, '1') + "p-400", "-0x" + std::string(300, 'f') + ".8p-180"}) {
+    EXPECT_TRUE(same(parseSettingsNumber(text.c_str()), std::strtod(text.c_str(), nullptr))) << text;
+  }
   EXPECT_TRUE(std::isnan(parseSettingsNumber("nan")));
   EXPECT_TRUE(std::isnan(parseSettingsNumber(" -nan(ind)")));
 }
@@ -65,16 +75,10 @@ TEST(WindowSettingsNumber, MatchesTheCLibraryInTheCLocale) {
 // leaves it before loading.
 struct LoadedRecord {
   WindowRef record = makePopoutWindow();
-  explicit LoadedRecord(const std::string& fileText) {
+  explicit LoadedRecord(const std::string& fileBytes) {
     atomicStore(record->windowWidth, 640);
     atomicStore(record->windowHeight, 480);
-    std::FILE* file = std::tmpfile();
-    EXPECT_NE(file, nullptr);
-    if (file == nullptr) return;
-    std::fwrite(fileText.data(), 1, fileText.size(), file);
-    std::rewind(file);
-    readWindowSettings(file, *record);
-    std::fclose(file);
+    readWindowSettings(fileBytes.data(), fileBytes.size(), *record);
   }
 };
 
@@ -93,8 +97,8 @@ TEST(WindowSettingsLoad, BooleanValues) {
     const char* value;
     bool expected;
   } cases[] = {{"0", false}, {"0.0", false}, {"-0", false}, {"1", true},   {"2", true},
-               {"yes", false}, {"", false},  {"nan", true}, {"0.001", true}, {" 1", true},
-               {"1e-50", false}};  // narrows to a float 0
+               {"yes", false}, {"", false},  {"nan", false}, {"0.001", true}, {" 1", true},
+               {"1e-50", false}};  // narrows to a float 0; a NaN is no value
   for (const Case& c : cases) {
     for (const char* key : {"alwaysOnTop", "followPlayer", "syncRotation"}) {
       LoadedRecord r(std::string(key) + "=" + c.value + "\n");
@@ -115,12 +119,15 @@ TEST(WindowSettingsLoad, IntegerFieldsTruncateAndOutOfRangeMeansAbsent) {
       {"windowX=123.9\nwindowWidth=700.7\n", 123, 700},
       {"windowX=-0.5\n", 0, 640},  // toward zero: a position of 0
       {"windowX=-20\nwindowWidth=-5\n", -20, -5},
-      {"windowX=1e10\nwindowWidth=3e9\n", kNoSavedPosition, 0},
-      {"windowX=-3e9\nwindowWidth=-3e9\n", kNoSavedPosition, 0},
-      {"windowX=nan\nwindowWidth=inf\n", kNoSavedPosition, 0},
+      // beyond int32 is no value: the field keeps what it holds
+      {"windowX=1e10\nwindowWidth=3e9\n", kNoSavedPosition, 640},
+      {"windowX=-3e9\nwindowWidth=-3e9\n", kNoSavedPosition, 640},
+      {"windowX=nan\nwindowWidth=inf\n", kNoSavedPosition, 640},
+      {"windowX=30\nwindowX=1e10\nwindowWidth=700\nwindowWidth=-inf\n", 30, 700},
       {"windowX=2147483520\n", 2147483520, 640},  // the largest float below 2^31
       {"windowX=2147483648\n", kNoSavedPosition, 640},
       {"windowX=-2147483648\n", INT32_MIN, 640},  // fits, and is no position
+      {"windowWidth=-2147483648\n", kNoSavedPosition, INT32_MIN},  // fits
       {"windowX=-1\n", -1, 640},  // a position on a monitor left of the primary one
       {"windowX=word\nwindowWidth=\n", 0, 0},  // no number reads as 0
   };
@@ -147,7 +154,12 @@ TEST(WindowSettingsLoad, KeysAreExactAndTheLastOneWins) {
       {"windowX=5\nwindowX=6\nwindowX=x\n", 0, 500.0f},
       {"[popout]\nunknown=3\nmapZoom=7=8\n", kNoSavedPosition, 7.0f},  // first "=" splits
       {"windowX=10\r\nmapZoom=1.5\r\n", 10, 1.5f},  // CR LF read without text mode
-      {"mapZoom=1e300\n", kNoSavedPosition, INFINITY},
+      {"mapZoom=1e300\n", kNoSavedPosition, 500.0f},  // rounds to an infinite float
+      // the largest float, and values that round to it or past it
+      {"mapZoom=3.4028234663852886e38\n", kNoSavedPosition, FLT_MAX},
+      {"mapZoom=3.402823567797336e38\n", kNoSavedPosition, FLT_MAX},
+      {"mapZoom=3.4028235677973367e38\n", kNoSavedPosition, 500.0f},  // infinite: absent
+      {"mapZoom=-3.402823567797336e38\n", kNoSavedPosition, -FLT_MAX},
       {"mapZoom=1,5\n", kNoSavedPosition, 1.0f},  // a comma is no separator
       {"", kNoSavedPosition, 500.0f},
   };
@@ -162,14 +174,124 @@ TEST(WindowSettingsLoad, LongLinesArriveInPiecesOfOneHundredTwentySevenBytes) {
   // a 137-character line: its last ten characters are read as a line of their own
   LoadedRecord tail(std::string(127, 'x') + "mapZoom=42\n");
   EXPECT_EQ(tail.record->mapZoom.load(), 42.0f);
-  // a 200-character value: the first piece holds the key, the rest has no "="
+  // a 200-character value: the first piece holds the key and a number too
+  // large for a float, the rest has no "="
   LoadedRecord value("mapRotation=" + std::string(188, '1') + "\nwindowX=3\n");
-  EXPECT_EQ(value.record->mapRotation.load(), INFINITY);
+  EXPECT_EQ(value.record->mapRotation.load(), 0.0f);
   EXPECT_EQ(value.record->windowX.load(), 3);
   // exactly 127 characters before the newline: one piece, then an empty one
   LoadedRecord exact("mapZoom=" + std::string(118, '0') + "9\nwindowY=4\n");
   EXPECT_EQ(exact.record->mapZoom.load(), 9.0f);
   EXPECT_EQ(exact.record->windowY.load(), 4);
+}
+
+// The nine fields as a record holds them, for comparing whole loads.
+struct Fields {
+  int32_t x, y, width, height;
+  bool top, follow, sync;
+  float rotation, zoom;
+  bool operator==(const Fields& o) const {
+    return x == o.x && y == o.y && width == o.width && height == o.height && top == o.top &&
+           follow == o.follow && sync == o.sync && rotation == o.rotation && zoom == o.zoom;
+  }
+  bool operator!=(const Fields& o) const { return !(*this == o); }
+};
+std::ostream& operator<<(std::ostream& out, const Fields& f) {
+  return out << f.x << "," << f.y << " " << f.width << "x" << f.height << " top " << f.top
+             << " follow " << f.follow << " sync " << f.sync << " rotation " << f.rotation
+             << " zoom " << f.zoom;
+}
+Fields fieldsOf(const PopoutWindow& w) {
+  return {w.windowX.load(),     w.windowY.load(),      w.windowWidth.load(),
+          w.windowHeight.load(), w.alwaysOnTop.load(), w.followPlayer.load(),
+          w.syncRotation.load(), w.mapRotation.load(),  w.mapZoom.load()};
+}
+// what LoadedRecord holds before it reads anything
+const Fields kUntouched{kNoSavedPosition, kNoSavedPosition, 640, 480, false, false, false, 0.0f, 500.0f};
+
+// UTF-16 of ASCII-or-Latin-1 text (and one surrogate pair), in either byte
+// order, with or without its mark.
+std::string utf16(const std::u16string& text, bool bigEndian, bool mark) {
+  std::string out;
+  auto put = [&](char16_t u) {
+    const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+    out += bigEndian ? hi : lo;
+    out += bigEndian ? lo : hi;
+  };
+  if (mark) put(0xFEFF);
+  for (char16_t u : text) put(u);
+  return out;
+}
+
+// What an editor may leave: the file written by the library, saved again
+// with a byte order mark or as UTF-16, with characters of the player's own
+// script in a comment, a NUL in the middle, past the size a real file has.
+TEST(WindowSettingsLoad, FilesAsEditorsSaveThem) {
+  using namespace std::string_literals;
+  const std::string nine =
+      "windowX=150\r\nwindowY=160\r\nwindowWidth=610\r\nwindowHeight=430\r\nalwaysOnTop=1\r\n"
+      "followPlayer=1\r\nsyncRotation=1\r\nmapRotation=45.50\r\nmapZoom=777.0\r\n";
+  const std::u16string nine16 =
+      u"windowX=150\r\nwindowY=160\r\nwindowWidth=610\r\nwindowHeight=430\r\nalwaysOnTop=1\r\n"
+      u"followPlayer=1\r\nsyncRotation=1\r\nmapRotation=45.50\r\nmapZoom=777.0\r\n";
+  const Fields all{150, 160, 610, 430, true, true, true, 45.5f, 777.0f};
+  const std::string mark = "\xEF\xBB\xBF";
+  std::string padded = nine;
+  padded.resize(kSettingsFileLimit, ' ');
+  struct Case {
+    const char* what;
+    std::string bytes;
+    Fields expected;
+  } cases[] = {
+      {"UTF-8", nine, all},
+      {"UTF-8 with a mark", mark + nine, all},
+      {"UTF-16 LE with a mark", utf16(nine16, false, true), all},
+      {"UTF-16 BE with a mark", utf16(nine16, true, true), all},
+      {"UTF-16 LE without a mark", utf16(nine16, false, false), all},
+      {"UTF-16 BE without a mark", utf16(nine16, true, false), all},
+      {"UTF-16 with Zürich, Ωmega and a steam engine in a comment",
+       utf16(u"; Z\u00fcrich \u03a9mega \U0001F682=9\r\n" + nine16, false, true), all},
+      {"UTF-16 with a lone surrogate", utf16(u"\xD800=1\r\n" + nine16, true, true), all},
+      {"UTF-16 with an odd last byte", utf16(nine16, false, true) + "7", all},
+      {"UTF-16 with an odd last byte right after the last value",
+       utf16(nine16.substr(0, nine16.size() - 4), false, true) + "7", all},
+      // only an ASCII first character beside a zero byte tells UTF-16
+      {"a stray non-ASCII byte and a NUL before UTF-8 lines", "\xE9\0\r\n"s + nine, all},
+      {"a mark and nothing else", mark, kUntouched},
+      {"a UTF-16 mark and nothing else", "\xFF\xFE", kUntouched},
+      {"a NUL ends its line's text", "windowX=150\r\nwindowY=16\0" "0\r\nfollow\0Player=1\r\nmapZoom=777\r\n"s,
+       {150, 16, 640, 480, false, false, false, 0.0f, 777.0f}},
+      {"a NUL in UTF-16", utf16(std::u16string(u"windowX=150\r\nwindowY=16") + u'\0' + u"0\r\nmapZoom=777\r\n",
+                                false, true),
+       {150, 16, 640, 480, false, false, false, 0.0f, 777.0f}},
+      {"as large as a file may be", padded, all},
+      {"one byte larger: absent", padded + " ", kUntouched},
+      {"with a mark, as large as a file may be", mark + padded.substr(0, padded.size() - 3), all},
+  };
+  for (const Case& c : cases) {
+    LoadedRecord r(c.bytes);
+    EXPECT_EQ(fieldsOf(*r.record), c.expected) << c.what;
+  }
+}
+
+// A NaN, an infinity or a number no float holds, in any key, is no value:
+// alone it leaves the default, after a good line it leaves that line's value.
+TEST(WindowSettingsLoad, NonFiniteValuesAreAbsentInEveryKey) {
+  const char* keys[] = {"windowX",      "windowY",      "windowWidth", "windowHeight", "alwaysOnTop",
+                        "followPlayer", "syncRotation", "mapRotation", "mapZoom"};
+  const char* values[] = {"nan", "-nan", "NaN(1)", "inf", "-Infinity", "1e999", "-1e999", "1e39",
+                          "0x1p200"};
+  for (const char* key : keys) {
+    for (const char* value : values) {
+      const std::string k(key), v(value);
+      LoadedRecord alone(k + "=" + v + "\n");
+      EXPECT_EQ(fieldsOf(*alone.record), kUntouched) << k << "=" << v;
+      LoadedRecord after(k + "=3\n" + k + "=" + v + "\n");
+      LoadedRecord good(k + "=3\n");
+      EXPECT_EQ(fieldsOf(*after.record), fieldsOf(*good.record)) << k << "=" << v;
+      EXPECT_NE(fieldsOf(*good.record), kUntouched) << k;
+    }
+  }
 }
 
 TEST(WindowSettingsFormat, NineLinesInOrder) {
@@ -241,15 +363,26 @@ TEST(WindowSettingsFormat, WhatIsSavedLoadsBack) {
   EXPECT_EQ(r.record->mapZoom.load(), 1234.5f);
 }
 
-// Found by fuzzing: a saved "-nan" came back as "nan" at the next save.
-TEST(WindowSettingsFormat, ASecondSaveWritesTheSameTextForEveryFloat) {
-  for (float v : {-NAN, NAN, INFINITY, -INFINITY, -0.0f, 131072.01f, 1e30f, -1.5e-40f}) {
+// Found by fuzzing: a saved "-nan" came back as "nan" at the next save. A
+// non-finite value (the host may set one) is written as it is, but loads as
+// no value: the next window gets the defaults, never a NaN.
+TEST(WindowSettingsFormat, ASecondSaveWritesTheSameTextForEveryFiniteFloat) {
+  for (float v : {-0.0f, 131072.01f, 1e30f, -1.5e-40f, 3.4e38f, -3.4028235e38f}) {
     WindowRef w = makePopoutWindow();
     atomicStore(w->mapRotation, v);
     atomicStore(w->mapZoom, v);
     const std::string first = formatWindowSettings(*w, ScreenRect{30, 40, 1030, 840});
     LoadedRecord r(first);
     EXPECT_EQ(formatWindowSettings(*r.record, ScreenRect{30, 40, 1030, 840}), first) << v;
+  }
+  for (float v : {-NAN, NAN, INFINITY, -INFINITY}) {
+    WindowRef w = makePopoutWindow();
+    atomicStore(w->mapRotation, v);
+    atomicStore(w->mapZoom, v);
+    LoadedRecord r(formatWindowSettings(*w, ScreenRect{30, 40, 1030, 840}));
+    EXPECT_EQ(r.record->mapRotation.load(), 0.0f) << v;
+    EXPECT_EQ(r.record->mapZoom.load(), 500.0f) << v;
+    EXPECT_EQ(r.record->windowX.load(), 30) << v;
   }
 }
 
@@ -291,6 +424,26 @@ TEST(WindowSettingsPath, TheTemporaryFileFitsWhereverTheFileFits) {
   EXPECT_NE(temporarySettingsPath(atLimit, 1), temporarySettingsPath(atLimit, 2));
   EXPECT_TRUE(temporarySettingsPath(atLimit, 0xFFFFFFFFu).substr(atLimit.size() - 17) ==
               L"~vnffffffff.tmp");
+}
+
+// A save removes leftovers by this test alone: nothing but its own names.
+TEST(WindowSettingsPath, OnlyTheTemporaryNamesOwnPatternIsALeftover) {
+  const struct {
+    const wchar_t* name;
+    bool ours;
+  } cases[] = {
+      {L"~vn00c0ffee.tmp", true},  {L"~vnffffffff.tmp", true},   {L"~vn0123abcd.tmp", true},
+      {L"~vn00C0FFEE.tmp", false},  // never written in capitals
+      {L"~vn00c0ffe.tmp", false},   {L"~vn00c0ffee0.tmp", false}, {L"~vn00c0ffeg.tmp", false},
+      {L"~vn00c0ffee.TMP", false},  {L"~vn00c0ffee.tmp.bak", false}, {L"~VN00c0ffee.tmp", false},
+      {L"~vn00c0ffee_tmp", false},  {L"x~vn00c0ffe.tmp", false},  {L"popout_window.ini", false},
+      {L"~vn", false},              {L"", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(isTemporarySettingsName(c.name), c.ours) << std::wstring(c.name).size();
+  EXPECT_FALSE(isTemporarySettingsName(nullptr));
+  const std::wstring made = temporarySettingsPath(L"C:\\Mods\\Vantor\\popout_window.ini", 0x1234abcd);
+  EXPECT_TRUE(isTemporarySettingsName(made.substr(made.find_last_of(L'\\') + 1).c_str()));
 }
 
 }  // namespace

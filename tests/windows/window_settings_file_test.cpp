@@ -1,12 +1,15 @@
 // The settings file on disk through the real path code (beside this test
-// program): CR LF lines, a decimal-comma C locale, a missing folder, and
-// concurrent saves that must always leave one whole version.
+// program): CR LF lines, a decimal-comma C locale, a missing folder,
+// concurrent saves that must always leave one whole version, and saves
+// ended by killing their process.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <atomic>
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -233,6 +236,71 @@ TEST_F(SettingsFolder, ConcurrentSavesAlwaysLeaveOneWholeVersion) {
   EXPECT_EQ(filesIn(folder), 1) << "temporary files were left behind";
   const std::string last = readBytes(file);
   EXPECT_EQ(std::count(last.begin(), last.end(), '\n'), 9) << last;
+}
+
+int temporariesIn(const std::wstring& folder) {
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW((folder + L"~vn*.tmp").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return 0;
+  int count = 0;
+  do ++count;
+  while (FindNextFileW(find, &found));
+  FindClose(find);
+  return count;
+}
+
+// The game ended (TerminateProcess) at random points of its saves, twenty
+// times: the file is one whole save every time, and the temporary file an
+// ended save leaves is gone after the next save. The saves run in a child
+// process of their own (tests/child/settings_saver.cpp), because ending a
+// process in the middle of one is the point; nothing is tried twice.
+TEST_F(SettingsFolder, KilledDuringSavesTheFileStaysWholeAndNoTemporariesPileUp) {
+  const std::wstring saver = exeFolder() + L"settings_saver.exe";
+  ASSERT_NE(GetFileAttributesW(saver.c_str()), INVALID_FILE_ATTRIBUTES);
+  const unsigned seed = GetTickCount();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::srand(seed);
+  int midSave = 0;  // kills that left a save's temporary file
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::string eventName = "vn-settings-saver-" + std::to_string(GetCurrentProcessId());
+    HANDLE firstSaved = CreateEventA(nullptr, TRUE, FALSE, eventName.c_str());
+    ASSERT_NE(firstSaved, nullptr);
+    std::wstring line = L"\"" + saver + L"\" " + std::wstring(eventName.begin(), eventName.end());
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    ASSERT_TRUE(CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    const DWORD started = WaitForSingleObject(firstSaved, 20000);
+    CloseHandle(firstSaved);
+    if (started == WAIT_OBJECT_0) Sleep(static_cast<DWORD>(std::rand() % 40));
+    TerminateProcess(pi.hProcess, 77);
+    WaitForSingleObject(pi.hProcess, 5000);
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    ASSERT_EQ(started, WAIT_OBJECT_0) << "the saver never saved";
+    EXPECT_EQ(code, 77u) << "a save failed";
+
+    const std::string text = readBytes(file);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 9) << text;
+    WindowRef w = makePopoutWindow();
+    loadWindowSettings(*w);
+    const int n = w->windowX.load();
+    EXPECT_GE(n, 1) << text;
+    EXPECT_TRUE(w->windowY.load() == n && w->windowWidth.load() == 500 &&
+                w->windowHeight.load() == 400 && w->mapZoom.load() == static_cast<float>(n))
+        << "not one whole save:\n" << text;
+    const int temporaries = temporariesIn(folder);
+    EXPECT_LE(temporaries, 1) << "temporary files pile up";
+    if (temporaries == 1) ++midSave;
+  }
+  printf("a kill left a save's temporary file in %d of 20 rounds\n", midSave);
+  WindowRef w = makePopoutWindow();
+  ASSERT_TRUE(saveWindowSettingsTo(file, *w, ScreenRect{1, 2, 501, 402}));
+  EXPECT_EQ(temporariesIn(folder), 0) << "the next save left a temporary file";
+  EXPECT_EQ(filesIn(folder), 1);
 }
 
 }  // namespace
