@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "imgui.h"
+#include "imgui_internal.h"
 #include "render/render_releases.h"
 #include "render/ui_shared.h"
 #include "theme/theme.h"
@@ -120,21 +121,31 @@ UiView::~UiView() {
 
 namespace {
 
-// Between frames: a new scale may build the shared atlas again.
+// Between frames: a scale not built yet is asked for, and drawn from the
+// nearest size held until it comes.
 void applyScale(UiView& view, float scale) {
   if (view.scaled && scale == view.scale) return;
-  ImFont* font = uiFontForScale(scale);
-  ImGui::GetIO().FontDefault = font;
+  float drawScale = 1.0f;
+  ImFont* font = uiFontForScale(scale, &drawScale);
+  ImGuiIO& io = ImGui::GetIO();
+  io.FontDefault = font;
+  io.FontGlobalScale = drawScale;
   scaleUiStyle(ImGui::GetStyle(), scale);
   view.scale = scale;
   view.font = font;
-  view.scaled = true;
+  view.scaled = drawScale == 1.0f;  // picked again at each frame until exact
 }
 
 }  // namespace
 
 UiViewFrame::UiViewFrame(UiView& view, float scale) noexcept : previous(ImGui::GetCurrentContext()) {
   if (!uiReady.load()) return;
+  try {
+    // the sizes and characters in use: a finished atlas comes in here
+    uiFontForScale(limitUiScale(scale));
+    updateUiFonts();
+  } catch (...) {
+  }
   ImGuiContext* context = view.context;
   if (!context) {
     try {
@@ -156,6 +167,26 @@ UiViewFrame::UiViewFrame(UiView& view, float scale) noexcept : previous(ImGui::G
 }
 
 UiViewFrame::~UiViewFrame() { ImGui::SetCurrentContext(previous); }
+
+void pointUiContextsAt(ImFontAtlas* atlas) noexcept {
+  UiViewLists& l = lists();
+  try {
+    std::lock_guard<std::mutex> lock(l.mutex);
+    for (UiView* view : l.live) {
+      ImGuiIO& io = view->context->IO;
+      io.Fonts = atlas;
+      io.FontDefault = nullptr;
+      view->font = nullptr;
+      view->scaled = false;  // its font is picked again at its next frame
+    }
+    for (ImGuiContext* retired : l.retired) retired->IO.Fonts = atlas;
+  } catch (...) {
+  }
+  if (ImGuiContext* owner = uiShared().owner) {
+    owner->IO.Fonts = atlas;
+    owner->IO.FontDefault = nullptr;
+  }
+}
 
 void destroyRetiredUiViews() noexcept {
   UiViewLists& l = lists();

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct ImFont;
+struct ImFontAtlas;
 struct ImGuiContext;
 
 struct UiView {
@@ -43,6 +44,11 @@ struct UiViewFrame {
   ImGuiContext* previous = nullptr;
   bool entered = false;
 };
+
+// Render thread, between frames: every context (the owner's and each
+// view's) draws from the atlas from its next frame on; each view picks its
+// font from it again.
+void pointUiContextsAt(ImFontAtlas* atlas) noexcept;
 
 // Render thread: destroys the contexts of views whose records went.
 void destroyRetiredUiViews() noexcept;

@@ -13,6 +13,7 @@
 #include "render/state_backup.h"
 #include "render/swap_chain.h"
 #include "render/texture_view.h"
+#include "render/ui_claim.h"
 #include "render/ui_input.h"
 #include "render/ui_shared.h"
 #include "render/ui_view.h"
@@ -20,6 +21,7 @@
 #include "render/window_input.h"
 #include "theme/theme.h"
 #include "ui/map_ui.h"
+#include "ui/toolbar.h"
 
 namespace {
 
@@ -81,46 +83,59 @@ float windowUiScale(const PopoutWindow& window) {
 // another view's windows, popups or mouse reaches it.
 void uiFrame(PopoutWindow& window, float w, float h) {
   const UiViewFrame view(window.uiView, windowUiScale(window));
-  if (!view.entered) return;
+  if (!view.entered) {
+    publishUiClaim(window.uiInput, UiClaim{});  // nothing drawn takes a press
+    return;
+  }
   const float scale = window.uiView.scale;
   const ThemePalette palette = FetchTheme(window.uiView.themeGeneration);
   feedWindowInput(window, w, h);
   ImGui_ImplDX11_NewFrame();
   ImGui::NewFrame();
   drawMapUi(window, ImVec2(0.0f, 0.0f), w, h, false, false, palette, 1.0f, scale);
-  DrawTrackLabels(window, ImGui::GetForegroundDrawList(), ImVec2(0.0f, 0.0f), ImVec2(w, h), scale);
+  // over the map picture and under every interface window, above the toolbar
+  DrawTrackLabels(window, ImGui::GetBackgroundDrawList(), ImVec2(0.0f, 0.0f), ImVec2(w, h), scale,
+                  labelsAboveStrip(ImVec2(0.0f, 0.0f), ImVec2(w, h), toolbarStripHeight(scale)));
   ImGui::Render();
   ImGui_ImplDX11_RenderDrawData(ImGui::GetDrawData());
   atomicStore(window.uiWantsMouse, ImGui::GetIO().WantCaptureMouse);
+  publishUiClaim(window.uiInput, currentUiClaim());
 }
 
 // Steps that need the swap chain; targetsMutex is held throughout.
 void drawLocked(PopoutWindow& window, BlitPipeline& p, ID3D11Texture2D* texture) {
   if (!ensureSwapChain(window)) return;
+  window.drawingThread = GetCurrentThreadId();
   ComHolder<ID3D11ShaderResourceView> view;
   if (FAILED(createTextureView(p.device.load(), texture, view.put())) || !view) return;
 
   DeviceStateBackup backup;
   capture(backup, p.context);
   RestoreOnExit restoreOnExit{backup, p.context};
-  const float w = static_cast<float>(window.clientWidth.load());
-  const float h = static_cast<float>(window.clientHeight.load());
-  // minimised since the swap chain check: nothing sensible to draw
-  if (w <= 0.0f || h <= 0.0f) return;
+  // The buffers' size, not the client size read again: a resize that came
+  // meanwhile is the next frame's, and this one still fills its buffer.
+  const float w = static_cast<float>(window.swapChainWidth);
+  const float h = static_cast<float>(window.swapChainHeight);
   blit(window, p, view.get(), w, h);
-  if (uiReady.load()) uiFrame(window, w, h);
+  if (uiReady.load()) {
+    uiFrame(window, w, h);
+  } else {
+    publishUiClaim(window.uiInput, UiClaim{});
+  }
   window.swapChain->Present(0, 0);
 }
 
 }  // namespace
 
 void feedWindowInput(PopoutWindow& window, float w, float h) {
-  feedUiInput(w, h, window.mouseX.load(), window.mouseY.load(), window.leftButtonDown.load(),
-              window.rightButtonDown.load(), window.wheelDelta.exchange(0));
+  UiInputFrame input = takeUiInputFrame(window.uiInput);
+  takeViewKeys(window.viewKeys, input);
+  feedUiInput(w, h, input);
 }
 
 void renderWindowFrame(PopoutWindow& window) {
-  if (window.inSizeMove.load()) return;
+  // Frames go on while the player drags an edge (inSizeMove): the picture
+  // follows the window instead of freezing until the mouse is let go.
   auto* texture = static_cast<ID3D11Texture2D*>(window.frameTexture.load());
   if (!texture) return;
   BlitPipeline& p = blitPipeline();
@@ -138,5 +153,5 @@ void renderWindowFrame(PopoutWindow& window) {
   drawLocked(window, p, texture);
   // Closed during the frame while the window thread gave up waiting for the
   // lock: the targets were left to this frame (the engine's state is back).
-  if (!window.open.load()) releaseHeldTargets(window);
+  if (!window.open.load() && onDrawingThread(window)) releaseHeldTargets(window);
 }

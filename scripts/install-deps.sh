@@ -5,8 +5,13 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 CACHE="$ROOT/.cache"
 PKGS=(cmake ninja-build g++ g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
-      wine64 xvfb xserver-xephyr xauth x11-utils imagemagick googletest fonts-dejavu-core
+      wine64 xvfb xserver-xephyr xauth x11-utils imagemagick googletest
       xz-utils dpkg-dev locales)
+# ICU: the native test that checks the case folding table (scripts/case-fold-table.sh)
+PKGS+=(libicu-dev)
+# the fonts the glyph tests read, natively and through Wine's font list:
+# Latin, Greek and Cyrillic; Han and kana; Hangul
+PKGS+=(fonts-dejavu-core fonts-droid-fallback fonts-nanum)
 # the C# bindings: compiled and run by Mono, compared with the header by a script
 PKGS+=(mono-mcs mono-runtime python3)
 # the fuzz targets: clang with its libFuzzer and sanitizer runtimes

@@ -57,6 +57,26 @@ CompassColors compassColors(const ThemePalette& p, float alpha, bool hovered, bo
   return c;
 }
 
+// The pen position for one glyph drawn at size from `at` (where the text
+// library puts it: on whole pixels), moved the least so that the glyph's
+// drawn box lies inside [min, max]: a font whose letter reaches past the
+// dial's window at some turn still shows it whole.
+ImVec2 letterInsideClip(const ImFont* font, float size, ImWchar c, ImVec2 at, ImVec2 min, ImVec2 max) {
+  const ImFontGlyph* g = font ? font->FindGlyph(c) : nullptr;
+  if (!g || !(font->FontSize > 0.0f)) return at;
+  const float k = size / font->FontSize;
+  auto shift = [](float pen, float lo, float hi, float from, float to) {
+    // the glyph's box on screen, from the whole-pixel pen
+    const float a = std::floor(pen) + lo, b = std::floor(pen) + hi;
+    if (b - a > to - from) return pen;  // larger than the window: as it is
+    if (a < from) return pen + std::ceil(from - a);
+    if (b > to) return pen - std::ceil(b - to);
+    return pen;
+  };
+  return ImVec2(shift(at.x, g->X0 * k, g->X1 * k, min.x, max.x),
+                shift(at.y, g->Y0 * k, g->Y1 * k, min.y, max.y));
+}
+
 void rotateFromPointer(PopoutWindow& window, ImVec2 centre, float k) {
   const ImVec2 mouse = ImGui::GetIO().MousePos;
   const float dx = mouse.x - centre.x;
@@ -100,8 +120,12 @@ void drawDial(ImDrawList* dl, ImVec2 c, float rotationDeg, const CompassColors& 
   dl->AddCircleFilled(c, 5.5f * k, col.hubOuter);
   dl->AddCircleFilled(c, 3.5f * k, col.hubInner);
   const float letter = 40.0f * k;
-  dl->AddText(ImGui::GetFont(), 14.0f * k,
-              ImVec2(c.x + letter * s - 4.0f * k, c.y - letter * co - 7.0f * k), col.letter, "N");
+  ImFont* font = ImGui::GetFont();
+  const float size = 14.0f * k;
+  const ImVec2 at = letterInsideClip(font, size, 'N',
+                                     ImVec2(c.x + letter * s - 4.0f * k, c.y - letter * co - 7.0f * k),
+                                     dl->GetClipRectMin(), dl->GetClipRectMax());
+  dl->AddText(font, size, at, col.letter, "N");
 }
 
 }  // namespace

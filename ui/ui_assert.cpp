@@ -3,6 +3,10 @@
 
 #include <atomic>
 
+#include "imgui.h"
+
+__thread ImGuiContext* vnCurrentUiContext = nullptr;
+
 namespace {
 std::atomic<int> failures{0};
 }

@@ -29,13 +29,48 @@ const std::vector<Track>& tracks() {
   return t;
 }
 
+// Names as players give them, some in other scripts.
 const std::vector<Station>& stations() {
   static const std::vector<Station> s = {
-      {{0.20f, 0.34f}, L"Westbrook", 0},   {{0.38f, 0.42f}, L"Ironvale Junction", 0},
-      {{0.72f, 0.52f}, L"Harlow Yard", 0}, {{0.50f, 0.78f}, L"Pine Ridge", 1},
-      {{0.70f, 0.16f}, L"Coal Hollow", 2}, {{0.94f, 0.82f}, L"Summit", 3},
+      {{0.20f, 0.34f}, L"Westbrook", 0},
+      {{0.38f, 0.42f}, L"Ironvale Junction", 0},
+      {{0.72f, 0.52f}, L"\x0425\x0430\x0440\x043B\x043E\x0443 \x0414\x0432\x043E\x0440", 0},  // Харлоу Двор
+      {{0.42f, 0.60f}, L"\x0141\x00F3" L"d\x017A Kaliska", 1},                                         // Łódź Kaliska
+      {{0.50f, 0.78f}, L"\x03A0\x03B5\x03CD\x03BA\x03B1", 1},                                     // Πεύκα
+      {{0.70f, 0.16f}, L"\x70AD\x9271 Coal Hollow", 2},                                            // 炭鉱
+      {{0.60f, 0.30f}, L"\x3057\x3093\x3067\x3093", 2},                                            // しんでん
+      {{0.94f, 0.82f}, L"\xC815\xC0C1 Summit", 3},                                                  // 정상
   };
   return s;
+}
+
+// Points of a track within `reach` (a fraction of the map) of a place on it,
+// a step apart, as a game hands over the track near a label's station.
+std::vector<Pt> trackNear(const Track& t, Pt at, float reach, float step) {
+  std::vector<Pt> out;
+  for (size_t i = 1; i < t.points.size(); ++i) {
+    const Pt a = t.points[i - 1], b = t.points[i];
+    const float len = std::hypot(b.x - a.x, b.y - a.y);
+    const int n = std::max(1, int(len / step));
+    for (int k = 0; k < n; ++k) {
+      const float f = float(k) / n;
+      const Pt p{a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f};
+      if (std::hypot(p.x - at.x, p.y - at.y) <= reach) out.push_back(p);
+    }
+  }
+  return out;
+}
+
+// The leg of a track nearest a place on it (its direction is the label's).
+size_t nearestLeg(const Track& t, Pt at) {
+  size_t best = 1;
+  float bestD = 1e9f;
+  for (size_t i = 1; i < t.points.size(); ++i) {
+    const Pt a = t.points[i - 1], b = t.points[i];
+    const float d = std::hypot((a.x + b.x) / 2 - at.x, (a.y + b.y) / 2 - at.y) - std::hypot(b.x - a.x, b.y - a.y) / 2;
+    if (d < bestD) bestD = d, best = i;
+  }
+  return best;
 }
 
 struct Canvas {
@@ -119,17 +154,20 @@ RailMapLabels railMapLabels(int width, int height, float rotationDegrees) {
     out.names += L'\n';
     out.x.push_back(fx);
     out.y.push_back(fy);
+    // the label's own track near its station, not the whole line
+    const std::vector<Pt> near = trackNear(t, s.at, 0.035f, 0.02f);
     out.firstPoint.push_back(int(out.pointX.size()));
-    out.pointCount.push_back(int(t.points.size()));
-    for (Pt p : t.points) {
+    out.pointCount.push_back(int(near.size()));
+    for (Pt p : near) {
       toFraction(p, fx, fy);
       out.pointX.push_back(fx);
       out.pointY.push_back(fy);
     }
-    // direction of the track's first leg, in screen degrees
+    // direction of the track at the station, in screen degrees
+    const size_t leg = nearestLeg(t, s.at);
     float ax, ay, bx, by;
-    c.toPixel(t.points[0], ax, ay);
-    c.toPixel(t.points[1], bx, by);
+    c.toPixel(t.points[leg - 1], ax, ay);
+    c.toPixel(t.points[leg], bx, by);
     out.angle.push_back(std::atan2(by - ay, bx - ax) * 57.29578f);
   }
   return out;

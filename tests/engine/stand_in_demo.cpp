@@ -17,9 +17,12 @@ const wchar_t* const kPopoutTitle = L"Ironvale map (VantorNative demo)";
 // The DLL's exports the demo uses beyond the stand-in engine's host helpers.
 struct DemoExports {
   void (*getSize)(int, int*, int*) = nullptr;
+  bool (*isOpen)(int) = nullptr;
   void (*setLabels)(int, const wchar_t*, const float*, const float*, const float*, const float*,
                     const int*, const int*, const float*, const float*, int) = nullptr;
   void (*setRotation)(int, float) = nullptr;
+  void (*setLabelStyle)(int, float, float, float, bool, bool, bool, bool, float, float, bool, bool, bool, bool,
+                        float, float, bool, float) = nullptr;
   int (*overlayId)() = nullptr;
   void (*overlayVisible)(int) = nullptr;
   void (*overlayTexture)(void*, float, float, float, float) = nullptr;
@@ -29,16 +32,18 @@ struct DemoExports {
 
   bool load(const StandInEngine& e) {
     getSize = engineExport<decltype(getSize)>(e, "KXPOPOUT_GetWindowSize");
+    isOpen = engineExport<decltype(isOpen)>(e, "KXPOPOUT_IsWindowOpen");
     setLabels = engineExport<decltype(setLabels)>(e, "KXPOPOUT_SetTrackLabels");
     setRotation = engineExport<decltype(setRotation)>(e, "KXPOPOUT_SetMapRotation");
+    setLabelStyle = engineExport<decltype(setLabelStyle)>(e, "KXPOPOUT_SetTrackLabelStyle");
     overlayId = engineExport<decltype(overlayId)>(e, "KXPOPOUT_GetOverlayWindowHandle");
     overlayVisible = engineExport<decltype(overlayVisible)>(e, "KXPOPOUT_SetOverlayVisible");
     overlayTexture = engineExport<decltype(overlayTexture)>(e, "KXPOPOUT_SetOverlayMapTexture");
     overlayDeviceTexture = engineExport<decltype(overlayDeviceTexture)>(e, "KXPOPOUT_SetOverlayDeviceTexture");
     overlayInput = engineExport<decltype(overlayInput)>(e, "KXPOPOUT_SetOverlayInput");
     pollOverlay = engineExport<decltype(pollOverlay)>(e, "KXPOPOUT_PollOverlayInput");
-    return getSize && setLabels && setRotation && overlayId && overlayVisible && overlayTexture &&
-           overlayDeviceTexture && overlayInput && pollOverlay;
+    return getSize && isOpen && setLabels && setRotation && setLabelStyle && overlayId && overlayVisible &&
+           overlayTexture && overlayDeviceTexture && overlayInput && pollOverlay;
   }
 };
 
@@ -75,28 +80,8 @@ bool openGameWindow(StandInEngine& e, GameWindow& g) {
                          wc.hInstance, nullptr);
   if (!g.hwnd) return false;
   ShowWindow(g.hwnd, SW_SHOWNORMAL);
-  IDXGIDevice* dxgiDevice = nullptr;
-  IDXGIAdapter* adapter = nullptr;
-  IDXGIFactory* factory = nullptr;
-  bool ok = SUCCEEDED(e.device->QueryInterface(__uuidof(IDXGIDevice), reinterpret_cast<void**>(&dxgiDevice))) &&
-            SUCCEEDED(dxgiDevice->GetAdapter(&adapter)) &&
-            SUCCEEDED(adapter->GetParent(__uuidof(IDXGIFactory), reinterpret_cast<void**>(&factory)));
-  if (ok) {
-    DXGI_SWAP_CHAIN_DESC desc = {};
-    desc.BufferDesc.Width = kGameW;
-    desc.BufferDesc.Height = kGameH;
-    desc.BufferDesc.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
-    desc.SampleDesc.Count = 1;
-    desc.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
-    desc.BufferCount = 1;
-    desc.OutputWindow = g.hwnd;
-    desc.Windowed = TRUE;
-    desc.SwapEffect = DXGI_SWAP_EFFECT_DISCARD;
-    ok = SUCCEEDED(factory->CreateSwapChain(e.device, &desc, &g.swapChain));
-  }
-  if (factory) factory->Release();
-  if (adapter) adapter->Release();
-  if (dxgiDevice) dxgiDevice->Release();
+  g.swapChain = engineMakeSwapChain(e, g.hwnd, kGameW, kGameH, 1);
+  const bool ok = g.swapChain != nullptr;
   // the game's picture: an evening sky over a plain
   std::vector<uint32_t> sky(size_t(kGameW) * kGameH);
   for (int y = 0; y < kGameH; ++y)
@@ -174,6 +159,9 @@ void hostLabels(const DemoExports& x, int id, float rotation) {
   const RailMapLabels l = railMapLabels(kMapW, kMapH, rotation);
   x.setLabels(id, l.names.c_str(), l.x.data(), l.y.data(), l.pointX.data(), l.pointY.data(),
               l.firstPoint.data(), l.pointCount.data(), l.angle.data(), nullptr, l.count());
+  // as a game sets them: labels kept off their track lines
+  x.setLabelStyle(id, 14.0f, 1.5f, 3000.0f, true, true, false, true, 150.0f, 200.0f, true, true, true, true,
+                  200.0f, 8000.0f, true, 8.0f);
 }
 
 }  // namespace
@@ -197,9 +185,10 @@ int runDemo(StandInEngine& e, const DemoOptions& options) {
   game = &g;
   const bool gameOk = openGameWindow(e, g);
   printf("pop-out window %d, game window %s\n", id, gameOk ? "open" : "FAILED");
-  hostSetStatusText(e, id, L"Ironvale - demo map  |  6 stations  |  4 lines");
-  hostSetLocoList(e, id, L"#101 Pioneer\n#204 Ironhorse\n#317 Coal Runner");
-  hostSetLocationList(e, id, L"Westbrook\nIronvale Junction\nHarlow Yard\nPine Ridge\nCoal Hollow\nSummit");
+  hostSetStatusText(e, id, L"Ironvale - demo map  |  8 stations  |  4 lines  |  #204 \x2192 \x0425\x0430\x0440\x043B\x043E\x0443");
+  hostSetLocoList(e, id, L"#101 Pioneer\n#204 \x0416\x0435\x043B\x0435\x0437\x043D\x044B\x0439\n#317 \x77F3\x70AD\x53F7\n"
+                         L"#408 \x306F\x3084\x3076\x3055\n#512 \xC0C8\xB9C8\xC744");
+  hostSetLocationList(e, id, railMapLabels(kMapW, kMapH, 0).names.c_str());  // the stations
   hostLabels(x, id, rotation);
   x.overlayVisible(1);
   const int overlayRecord = x.overlayId();
@@ -213,12 +202,13 @@ int runDemo(StandInEngine& e, const DemoOptions& options) {
   int frame = 0;
   for (;; ++frame) {
     if (options.seconds > 0 && GetTickCount64() - start > ULONGLONG(options.seconds) * 1000) break;
-    int w = 0, h = 0;
-    x.getSize(id, &w, &h);
-    if (w == 0 && h == 0) {
+    // minimised, the window reports 0 by 0 but is still open
+    if (!x.isOpen(id)) {
       printf("pop-out window closed\n");
       break;
     }
+    int w = 0, h = 0;
+    x.getSize(id, &w, &h);
     if (g.closed) {
       printf("game window closed\n");
       break;

@@ -29,6 +29,10 @@ TEST(Utf16ToUtf8, ConvertsAndCutsAtCharacterBoundaries) {
       {"two-byte", u"\u00e9t\u00e9", 16, "\xc3\xa9t\xc3\xa9"},
       {"three-byte", u"\u20ac", 16, "\xe2\x82\xac"},
       {"surrogate pair", u"\U0001F682", 16, "\xf0\x9f\x9a\x82"},
+      // the last and first code points of each width
+      {"U+07FF and U+0800", u"\u07FF\u0800", 16, "\xdf\xbf\xe0\xa0\x80"},
+      {"U+FFFF and U+10000", u"\uFFFF\U00010000", 16, "\xef\xbf\xbf\xf0\x90\x80\x80"},
+      {"U+10FFFF: the last pair", u"\U0010FFFF", 16, "\xf4\x8f\xbf\xbf"},
       {"lone high surrogate", std::u16string(1, u'\xD800') + u"x", 16, "\xef\xbf\xbdx"},
       {"lone low surrogate", std::u16string(1, u'\xDC00'), 16, "\xef\xbf\xbd"},
       {"high surrogate at end", u"a" + std::u16string(1, u'\xD83D'), 16, "a\xef\xbf\xbd"},
@@ -48,12 +52,24 @@ TEST(Utf16ToUtf8, ConvertsAndCutsAtCharacterBoundaries) {
 }
 
 TEST(Utf16ToUtf8, StopsAtNulAndAtUnitCount) {
-  const char16_t text[] = {u'a', u'b', 0, u'c', 0};
-  char buf[8];
-  EXPECT_EQ(utf16ToUtf8(text, 5, buf, sizeof buf), 2u);
-  EXPECT_STREQ(buf, "ab");
-  EXPECT_EQ(utf16ToUtf8(text, 1, buf, sizeof buf), 1u);
-  EXPECT_STREQ(buf, "a");
+  // the units past the count are readable here, and must not be read
+  const struct {
+    const char* what;
+    std::u16string text;
+    size_t units;
+    std::string expected;
+  } cases[] = {
+      {"NUL before the count", std::u16string(u"ab\0c", 4), 5, "ab"},
+      {"count before the NUL", u"abc", 1, "a"},
+      {"count between the halves of a pair", u"a\U0001F682", 2, "a\xef\xbf\xbd"},
+      {"count after the pair", u"a\U0001F682", 3, "a\xf0\x9f\x9a\x82"},
+      {"count 0", u"abc", 0, ""},
+  };
+  for (const auto& c : cases) {
+    char buf[16];
+    EXPECT_EQ(utf16ToUtf8(c.text.c_str(), c.units, buf, sizeof buf), c.expected.size()) << c.what;
+    EXPECT_EQ(std::string(buf), c.expected) << c.what;
+  }
 }
 
 TEST(StatusText, LimitOf255BytesCutsAtCharacterBoundary) {

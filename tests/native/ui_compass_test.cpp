@@ -368,3 +368,54 @@ TEST(UiCompassDrawing, GeometryAndColoursFollowTheRotationAndThePalette) {
 }
 
 }  // namespace
+
+namespace {
+
+// The "N" whole inside the dial's window at every quarter turn and scale,
+// with the default font and with a font whose letter stands higher in its
+// line (as outline fonts' capitals do): the glyph's drawn quad never
+// reaches past the window's rectangle.
+TEST(UiCompassDrawing, TheLetterNIsWholeInsideTheDialAtEveryQuarterTurn) {
+  for (float raise : {0.0f, 6.0f}) {
+    for (float k : {1.0f, 2.0f}) {
+      CompassHarness ui;
+      ImGuiIO& io = ImGui::GetIO();
+      io.Fonts->Clear();
+      ImFontConfig config;
+      config.SizePixels = 13.0f * k;
+      ImFont* font = io.Fonts->AddFontDefault(&config);
+      buildHeadlessFonts(io.Fonts);
+      for (ImFontGlyph& g : font->Glyphs)
+        if (g.Codepoint == 'N') g.Y0 -= raise * k, g.Y1 -= raise * k;
+      for (float rotation : {0.0f, 90.0f, 180.0f, 270.0f}) {
+        SCOPED_TRACE(::testing::Message() << "raised " << raise << ", scale " << k << ", rotation " << rotation);
+        atomicStore(ui.window.mapRotation, rotation);
+        for (int i = 0; i < 2; ++i) {
+          ImGui::NewFrame();
+          drawMapUi(ui.window, ui.origin, ui.width, ui.height, false, false, ui.palette, 1.0f, k);
+          ImGui::Render();
+        }
+        const ImGuiWindow* dial = ui.imguiWindow("##compass_overlay");
+        ASSERT_NE(dial, nullptr);
+        const ThemeColor& n = ui.palette.compassNorth;
+        const ImU32 letter = rgba(std::min(1.0f, n.r * 1.1f), std::min(1.0f, n.g * 1.1f),
+                                  std::min(1.0f, n.b * 1.1f), 1.0f);
+        ImVec2 lo(1e9f, 1e9f), hi(-1e9f, -1e9f);
+        int vertices = 0;
+        for (const ImDrawVert& v : dial->DrawList->VtxBuffer)
+          if (v.col == letter) {
+            lo = ImVec2(std::min(lo.x, v.pos.x), std::min(lo.y, v.pos.y));
+            hi = ImVec2(std::max(hi.x, v.pos.x), std::max(hi.y, v.pos.y));
+            ++vertices;
+          }
+        ASSERT_EQ(vertices, 4) << "one glyph";
+        EXPECT_GE(lo.x, dial->Pos.x);
+        EXPECT_GE(lo.y, dial->Pos.y);
+        EXPECT_LE(hi.x, dial->Pos.x + dial->Size.x);
+        EXPECT_LE(hi.y, dial->Pos.y + dial->Size.y);
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -1,7 +1,8 @@
 // The map interface at a view's scale. At scale 1 (96 DPI) every vertex is
 // as it was before views had a scale: fingerprints of whole frames taken
 // then, held fixed here. At other scales every size is its 96 DPI one times
-// the scale, text comes from the base font rasterised at that size, the same
+// the scale, text comes from the base font rasterised at that size (from the
+// outline font at 150 % and above), the same
 // fractions of the map give the same commands, and each scale is rasterised
 // into the shared atlas once.
 #include <gtest/gtest.h>
@@ -9,11 +10,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
+#include "core/glyph_demand.h"
 #include "labels/track_label_data.h"
 #include "labels/track_label_draw.h"
 #include "render/ui_shared.h"
 #include "support/drawn_text.h"
+#include "support/file_font_catalog.h"
 #include "support/shared_ui_stand_in.h"
 #include "ui/compass.h"
 #include "ui_fixture.h"
@@ -141,7 +145,8 @@ struct ScaledViews : ::testing::Test {
 };
 
 TEST_F(ScaledViews, CompassToolbarAndTextAtTheViewsScale) {
-  for (float k : {1.0f, 1.25f, 2.0f}) {
+  // below 1 too: the overlay at a host scale of 0.5
+  for (float k : {1.0f, 1.25f, 2.0f, 0.5f, 0.75f}) {
     SCOPED_TRACE(k);
     uiItemsClear();
     PopoutWindow w;
@@ -207,9 +212,11 @@ TEST_F(ScaledViews, TheSameFractionsGiveTheSameCommands) {
   EXPECT_EQ(runs[1], runs[0]);
 }
 
+// Each scale in use is one more size in the shared atlas: the atlas is built
+// again with it once (here inline, as the builder thread would), and every
+// view at that scale draws from the same font.
 TEST_F(ScaledViews, EachScaleIsRasterisedOnceAndANewDpiShowsAtTheNextFrame) {
   const ImVec2 size(500, 400);
-  ImFont* base = uiShared().fonts[0];
   PopoutWindow a, b, c;
   frame(a, 1.0f, size);
   frame(b, 2.0f, size);
@@ -223,23 +230,82 @@ TEST_F(ScaledViews, EachScaleIsRasterisedOnceAndANewDpiShowsAtTheNextFrame) {
   EXPECT_EQ(a.uiView.font, b.uiView.font);
   EXPECT_EQ(a.uiView.font->FontSize, 26.0f);
   EXPECT_EQ(SharedUiStandIn::fontTextureRemakes(), 1);
-  EXPECT_EQ(uiShared().fonts[0], base) << "the base font keeps its place and size";
-  EXPECT_EQ(base->FontSize, 13.0f);
+  EXPECT_EQ(uiShared().fonts[0]->FontSize, 13.0f) << "the base size stays first";
 
-  // at most kMaxUiFontScales sizes: after that, the nearest one
+  // at most six sizes: after that, the nearest one
   const float more[] = {1.5f, 1.25f, 1.75f, 3.0f, 2.5f};
   for (float k : more) frame(c, k, size);
-  EXPECT_EQ(uiShared().fontCount, kMaxUiFontScales);
-  EXPECT_EQ(SharedUiStandIn::fontTextureRemakes(), kMaxUiFontScales - 1);
-  frame(c, 2.9f, size);
-  EXPECT_EQ(SharedUiStandIn::fontTextureRemakes(), kMaxUiFontScales - 1);
-  EXPECT_EQ(c.uiView.font->FontSize, 39.0f) << "the nearest scale's font";
-  EXPECT_EQ(c.uiView.scale, 2.9f) << "sizes follow the scale itself";
-  // beyond the scales a view may have, the nearer end
-  frame(c, 40.0f, size);
-  EXPECT_EQ(c.uiView.scale, kMaxUiScale);
-  frame(c, 0.0f, size);
-  EXPECT_EQ(c.uiView.scale, kMinUiScale);
+  EXPECT_EQ(uiShared().fontCount, 6);
+  EXPECT_EQ(SharedUiStandIn::fontTextureRemakes(), 5);
+  // held: 1, 2, 1.5, 1.25, 1.75, 3; the nearest may be any of them, the first too
+  const struct {
+    float asked, fontSize;
+  } nearest[] = {{2.9f, 39.0f}, {2.1f, 26.0f}, {0.8f, 13.0f}, {1.3f, 16.25f}};
+  for (const auto& k : nearest) {
+    frame(c, k.asked, size);
+    EXPECT_EQ(c.uiView.font->FontSize, k.fontSize) << k.asked << ": the nearest scale's font";
+    EXPECT_EQ(c.uiView.scale, k.asked) << "sizes follow the scale itself";
+  }
+  EXPECT_EQ(SharedUiStandIn::fontTextureRemakes(), 5);
+  // beyond the scales a view may have (0.5 to 5), the nearer end; no number, 1
+  const struct {
+    float asked, taken;
+  } ends[] = {{40.0f, 5.0f}, {5.5f, 5.0f}, {5.0f, 5.0f}, {0.0f, 0.5f}, {0.49f, 0.5f}, {0.5f, 0.5f},
+              {-INFINITY, 0.5f}, {NAN, 1.0f}};
+  for (const auto& e : ends) {
+    frame(c, e.asked, size);
+    EXPECT_EQ(c.uiView.scale, e.taken) << e.asked;
+  }
+}
+
+// The interface font is several parts: its first font (the base font, or
+// the outline font at large sizes), the symbols merged from another file
+// and the characters the host sent merged from the system's fonts. A scale
+// gets every part at its size: each glyph's box and advance k times its
+// 100 % one (within a pixel of rounding), at 125 % (the base font) and at
+// 200 % (the outline font first; the merged parts' heights, as their top
+// follows the first font's ascent).
+TEST(ScaledFontParts, AScaleHasEveryPartOfTheInterfaceFontAtItsSize) {
+  FontRecipe recipe = testFontRecipe();
+  recipe.symbols = readTestFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "DejaVu Sans");
+  ASSERT_TRUE(recipe.symbols.present());
+  SharedUiStandIn ui(recipe);
+  noteTextGlyphs("Stop \xCE\xA9");  // an omega, which the base font lacks
+  const ImWchar gear = 0x2699, target = 0x25CE, omega = 0x3A9;
+  auto fontAt = [](PopoutWindow& w, float k) {
+    for (int i = 0; i < 3; ++i) ScaledViews::frame(w, k, ImVec2(500 * k, 400 * k));  // built inline
+    return w.uiView.font;
+  };
+  PopoutWindow at100;
+  for (float k : {1.25f, 2.0f}) {
+    SCOPED_TRACE(k);
+    PopoutWindow w;
+    fontAt(w, k);  // the size comes in with a new atlas: both fonts from it
+    const ImFont* base = fontAt(at100, 1.0f);
+    const ImFont* scaled = fontAt(w, k);
+    ASSERT_NE(base, nullptr);
+    ASSERT_NE(scaled, nullptr);
+    ASSERT_EQ(base->ContainerAtlas, scaled->ContainerAtlas);
+    EXPECT_EQ(scaled->FontSize, 13.0f * k);
+    const bool sameFirst = k < 1.5f;
+    std::vector<ImWchar> parts = {gear, target, omega};
+    if (sameFirst) parts.push_back('A');
+    for (ImWchar c : parts) {
+      SCOPED_TRACE(c);
+      const ImFontGlyph* want = base->FindGlyphNoFallback(c);
+      const ImFontGlyph* got = scaled->FindGlyphNoFallback(c);
+      ASSERT_NE(want, nullptr) << "at 100 %";
+      ASSERT_NE(got, nullptr) << "a part of the interface font is missing at the scale";
+      EXPECT_NEAR(got->AdvanceX, want->AdvanceX * k, 1.0f);
+      EXPECT_NEAR(got->X0, want->X0 * k, 1.0f);
+      EXPECT_NEAR(got->X1, want->X1 * k, 1.0f);
+      EXPECT_NEAR(got->Y1 - got->Y0, (want->Y1 - want->Y0) * k, 1.0f);
+      if (sameFirst) {
+        EXPECT_NEAR(got->Y0, want->Y0 * k, 1.0f);
+        EXPECT_NEAR(got->Y1, want->Y1 * k, 1.0f);
+      }
+    }
+  }
 }
 
 }  // namespace

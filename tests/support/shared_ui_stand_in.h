@@ -1,11 +1,14 @@
 // The shared UI without a device, set up as initUi sets it up: an atlas with
-// the library's built-in font as the base font and an owner context whose
-// renderer data (and font texture) is a stand-in. Views (render/ui_view.h)
-// then make their contexts from it.
+// the library's built-in font as the base font (or the recipe's fonts) and
+// an owner context whose renderer data (and font texture) is a stand-in.
+// Views (render/ui_view.h) then make their contexts from it. Font atlas
+// builds run inline, so a frame sees a new size or character at once.
 #pragma once
 #include <cstdint>
 
 #include "imgui.h"
+#include "core/glyph_demand.h"
+#include "render/glyph_atlas_builder.h"
 #include "render/ui_shared.h"
 #include "render/ui_view.h"
 #include "theme/theme.h"
@@ -15,13 +18,12 @@ struct SharedUiStandIn {
   ImGuiContext* previous = nullptr;
   static ImTextureID fontTexture() { return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(0x5E7)); }
 
-  SharedUiStandIn() {
+  SharedUiStandIn(const FontRecipe& recipe = FontRecipe{}) {
     previous = ImGui::GetCurrentContext();
     UiShared& s = uiShared();
-    s.atlas = IM_NEW(ImFontAtlas)();
-    unsigned char* pixels = nullptr;
-    int w = 0, h = 0;
-    s.atlas->GetTexDataAsRGBA32(&pixels, &w, &h);
+    setGlyphAtlasBuildsInline(true);  // a frame sees its fonts at once
+    resetGlyphDemand();  // no characters from earlier tests
+    setUpUiFonts(recipe);
     s.atlas->SetTexID(fontTexture());
     s.owner = ImGui::CreateContext(s.atlas);
     ImGui::SetCurrentContext(s.owner);
@@ -31,13 +33,11 @@ struct SharedUiStandIn {
     io.BackendRendererUserData = &renderer;
     io.BackendRendererName = "stand-in";
     io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-    s.fonts[0] = s.atlas->Fonts[0];
-    s.fontScales[0] = 1.0f;
-    s.fontCount = 1;
     fontTextureRemakes() = 0;
-    s.remakeFontTexture = [] {
-      uiShared().atlas->SetTexID(fontTexture());
+    s.uploadFontTexture = [](ImFontAtlas& atlas) {
+      atlas.SetTexID(fontTexture());
       ++fontTextureRemakes();
+      return true;
     };
     uiReady.exchange(true);
   }
@@ -53,8 +53,9 @@ struct SharedUiStandIn {
     ImGui::SetCurrentContext(s.owner);
     ImGui::GetIO().BackendRendererUserData = nullptr;
     ImGui::DestroyContext(s.owner);
-    IM_DELETE(s.atlas);
-    s = UiShared{};
+    stopGlyphAtlasBuilder(2000);
+    setGlyphAtlasBuildsInline(false);
+    s = UiShared{};  // the atlas goes with its build
     ImGui::SetCurrentContext(previous);
   }
   SharedUiStandIn(const SharedUiStandIn&) = delete;

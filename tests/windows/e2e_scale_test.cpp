@@ -1,6 +1,6 @@
 // Pop-out windows at their display scale, through the built DLL: the compass,
 // toolbar and status text at the window's DPI / 96 with the text rasterised
-// at the larger size, a DPI change drawn from the next frame on, and the same
+// at the larger size (from the outline font at 200 %), a DPI change drawn from the next frame on, and the same
 // commands for the same fractions of the window at 100 % and 200 %; and the
 // overlay's interface at the scale the host asks for. The suite runs at the
 // test prefix's 96 DPI and again, through tests/scripts/display_scale.sh, in
@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <map>
 
+#include "render/glyph_atlas.h"
+#include "render/system_fonts.h"
+#include "windows/glyph_match.h"
 #include "windows/views_fixture.h"
 
 namespace {
@@ -118,7 +121,12 @@ TEST_F(PopoutScale, CompassToolbarAndTextAtTheWindowsDisplayScale) {
   const Picture::Strokes text = pic.statusStrokes(strip);
   EXPECT_GT(text.full, 40 * k * k);
   EXPECT_EQ(text.width, int(std::lround(k))) << "glyph stems one pixel wide at 96 DPI, k at k times that";
-  EXPECT_LT(text.partial * 4, text.full) << "text rasterised at its size, not stretched";
+  if (k == 1.0f) {
+    EXPECT_LT(text.partial * 4, text.full) << "the base font's crisp pixels at its own size";
+  } else {
+    // the system's interface font, rasterised at the larger size: smooth edges
+    EXPECT_GT(text.partial * 4, text.full) << "the outline font at 200 %, not the base font enlarged";
+  }
 }
 
 TEST_F(PopoutScale, ADpiChangeDrawsAtTheNewScaleFromTheNextFrame) {
@@ -185,6 +193,137 @@ TEST_F(PopoutScale, TheSameFractionsGiveTheSameCommandsAt100And200Percent) {
     EXPECT_EQ(runs[1][i].x, runs[0][i].x) << i;
     EXPECT_NEAR(runs[1][i].y, runs[0][i].y, 0.01f) << i;
   }
+}
+
+// The compass's "N" whole at every quarter turn: its pixels clear of the
+// dial window's edges, and about as many as at 45 degrees, where it lies
+// well inside the window.
+TEST_F(PopoutScale, TheCompassLetterIsWholeAtEveryQuarterTurn) {
+  Popout p = open(L"scale compass letter", 640, 480);
+  ASSERT_NE(p.content, nullptr);
+  auto setRotation = engineExport<decltype(&KXPOPOUT_SetMapRotation)>(engine, "KXPOPOUT_SetMapRotation");
+  ASSERT_NE(setRotation, nullptr);
+  const float k = dpiOf(p) / 96.0f;
+  // on a blue map, the letter (the test theme's compassNorth, red) is the
+  // only red outside the needle's reach
+  ID3D11Texture2D* blue = engineMakeTexture(engine, 16, 16, DXGI_FORMAT_R8G8B8A8_UNORM,
+                                            std::vector<uint32_t>(256, overlayRgba(30, 40, 200)));
+  ASSERT_NE(blue, nullptr);
+  std::swap(colour, blue);
+  blue->Release();
+  auto red = [](uint32_t px) {
+    const Rgb v = rgbOf(px);
+    return v.r > 150 && v.r > v.g + 80 && v.r > v.b + 60;
+  };
+  struct Box {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1, pixels = 0;
+    bool clearOf(int wx0, int wy0, int side) const {
+      return pixels > 0 && x0 > wx0 && y0 > wy0 && x1 < wx0 + side - 1 && y1 < wy0 + side - 1;
+    }
+  };
+  const int side = int(92 * k), wx0 = int(p.w - 102 * k), wy0 = int(p.h - std::round(22 * k) - 102 * k);
+  auto letterBox = [&](float degrees) {
+    setRotation(p.id, degrees);
+    const Picture pic = picture(p);
+    Box b;
+    if (pic.px.size() != size_t(p.w) * p.h) return b;
+    // the dial's window: 92 pixels square, 10 in from the right edge and 10
+    // above the toolbar strip, at 96 DPI
+    const float cx = wx0 + 46 * k, cy = wy0 + 46 * k;
+    for (int y = std::max(0, wy0 - 4); y < std::min(p.h, wy0 + side + 4); ++y)
+      for (int x = std::max(0, wx0 - 4); x < std::min(p.w, wx0 + side + 4); ++x)
+        if (std::hypot(x + 0.5f - cx, y + 0.5f - cy) > 33 * k && red(pic.at(x, y))) {
+          b.x0 = std::min(b.x0, x), b.y0 = std::min(b.y0, y);
+          b.x1 = std::max(b.x1, x), b.y1 = std::max(b.y1, y);
+          ++b.pixels;
+        }
+    return b;
+  };
+  const Box whole = letterBox(45.0f);
+  ASSERT_GT(whole.pixels, int(10 * k * k)) << "the letter at 45 degrees";
+  ASSERT_TRUE(whole.clearOf(wx0, wy0, side));
+  for (float degrees : {0.0f, 90.0f, 180.0f, 270.0f}) {
+    const Box b = letterBox(degrees);
+    EXPECT_TRUE(b.clearOf(wx0, wy0, side)) << degrees << " degrees: " << b.x0 - wx0 << "," << b.y0 - wy0
+                                           << " to " << b.x1 - wx0 << "," << b.y1 - wy0 << " in " << side;
+    EXPECT_GE(b.pixels, whole.pixels * 8 / 10) << degrees << " degrees";
+  }
+}
+
+// Large text from the outline font (the system's interface font, as the
+// library chooses it from Wine's font list) rasterised at its size, not the
+// base font's design enlarged: a 28 px label at any display scale, and at
+// 200 % the settings popup's text. Each letter matches the outline font's
+// glyph drawn alone, and the base font's far worse.
+TEST_F(PopoutScale, LargeLabelsAndThePopupAt200PercentComeFromTheOutlineFont) {
+  Popout p = open(L"scale outline text", 640, 480);
+  ASSERT_NE(p.content, nullptr);
+  const float k = dpiOf(p) / 96.0f;
+  FontRecipe recipe;
+  recipe.catalog = &systemFontCatalog();
+  FontFaces faces;
+  ASSERT_FALSE(chooseFontFamily('S', recipe, faces, true).empty()) << "an interface font in Wine's list";
+  const FontFile outline = faces.outline, base;
+  // the best match over the pen's thirds of a pixel
+  auto match = [&](const std::vector<uint32_t>& pic, int x0, int y0, int x1, int y1, Rgb bg, const FontFile& font,
+                   wchar_t ch, float px, float drawScale) {
+    float best = 1e9f;
+    for (float shift : {0.0f, 1 / 3.0f, 2 / 3.0f})
+      best = std::min(best, bestMatch(pic, p.w, x0, y0, x1, y1, bg, fontAlone(font, ch, shift, px, drawScale)));
+    return best;
+  };
+
+  // a label of 28 px at 96 DPI, white over its outline on the red map
+  {
+    SCOPED_TRACE("28 px label");
+    const float x = 0.3f, y = 0.6f, zero = 0.0f, one = 1.0f;
+    const int first = 0, count = 0;
+    engineExport<decltype(&KXPOPOUT_SetTrackLabels)>(engine, "KXPOPOUT_SetTrackLabels")(
+        p.id, reinterpret_cast<const KXP_Char16*>(u"S"), &x, &y, nullptr, nullptr, &first, &count, &zero, &one, 1);
+    engineExport<decltype(&KXPOPOUT_SetTrackLabelStyle)>(engine, "KXPOPOUT_SetTrackLabelStyle")(
+        p.id, 28.0f, 1.5f, 3000.0f, false, false, false, true, 150.0f, 200.0f, true, true, true, true, 200.0f,
+        8000.0f, false, 8.0f);
+    // the size asked for comes in within a few frames: its atlas, outlined
+    // glyphs and all, is built meanwhile on the builder thread
+    for (int i = 0; i < 80; ++i) draw(p);
+    const std::vector<uint32_t> pic = capture(p);
+    ASSERT_EQ(pic.size(), size_t(p.w) * p.h);
+    // the outline font at the nearest of its ladder of sizes, drawn at 28 k
+    const float px = 28.0f * k, ladder = k == 1.0f ? 28.0f : 58.0f;
+    const int x0 = int(p.w * 0.3f - 40 * k), y0 = int(p.h * 0.4f - 40 * k);
+    const int x1 = int(p.w * 0.3f + 40 * k), y1 = int(p.h * 0.4f + 40 * k);
+    const Rgb onMap = {-1, -1, -1};
+    const float withOutline = match(pic, x0, y0, x1, y1, onMap, outline, 'S', ladder, px / ladder);
+    const float withBase = match(pic, x0, y0, x1, y1, onMap, base, 'S', 13.0f, px / 13.0f);
+    EXPECT_LT(withOutline, 0.08f) << "the outline font's glyph";
+    EXPECT_GT(withBase, withOutline * 2) << "the base font enlarged matches as well";
+  }
+
+  if (k < 2.0f) return;  // at 100 % the popup keeps the base font (the fingerprints)
+  SCOPED_TRACE("settings popup");
+  engineExport<decltype(&KXPOPOUT_SetTrackLabelsEnabled)>(engine, "KXPOPOUT_SetTrackLabelsEnabled")(p.id, false);
+  const int gearX = int(p.w - 17 * k), gearY = int(p.h - 11 * k);
+  send(p, WM_MOUSEMOVE, 0, gearX, gearY);
+  draw(p);
+  send(p, WM_LBUTTONDOWN, MK_LBUTTON, gearX, gearY);
+  draw(p);
+  send(p, WM_LBUTTONUP, 0, gearX, gearY);
+  for (int i = 0; i < 4; ++i) draw(p);
+  const std::vector<uint32_t> pic = capture(p);
+  ASSERT_EQ(pic.size(), size_t(p.w) * p.h);
+  int x0 = p.w, y0 = p.h, x1 = -1, y1 = -1;
+  for (size_t i = 0; i < pic.size(); ++i)
+    if (closeRgb(pic[i], kPopupBg, 6.0f)) {
+      x0 = std::min(x0, int(i % p.w)), y0 = std::min(y0, int(i / p.w));
+      x1 = std::max(x1, int(i % p.w)), y1 = std::max(y1, int(i / p.w));
+    }
+  ASSERT_GT(x1 - x0, 100 * k) << "the popup opened";
+  // "Center on player", its first row
+  const int rowY1 = std::min(y1, int(y0 + 40 * k));
+  const float withOutline = match(pic, x0, y0, x1, rowY1, kPopupBg, outline, 'C', 13.0f * k, 1.0f);
+  const float withBase = match(pic, x0, y0, x1, rowY1, kPopupBg, base, 'C', 13.0f * k, 1.0f);
+  EXPECT_LT(withOutline, 0.06f) << "the outline font's glyph";
+  EXPECT_GT(withBase, withOutline * 2) << "the base font at the larger size matches as well";
 }
 
 // The overlay's interface: at the host's scale only.
