@@ -1,23 +1,15 @@
-// KXPOPOUT_PollInputEvents: drains a window's queue; while the interface holds
-// the mouse only the interface's commands reach the host.
+// KXPOPOUT_PollInputEvents: drains a window's queue as it stands. Which mouse
+// events belong to the host was settled when each happened (see
+// core/pointer_router.h): a gesture the interface owns never enters it, one
+// the host got reaches it whole, its release included.
 #include "core/guard.h"
 #include "core/input_event.h"
 #include "core/window_registry.h"
-
-int keepCommandsOnly(InputEvent* events, int count) noexcept {
-  int kept = 0;
-  for (int i = 0; i < count; ++i) {
-    if (events[i].kind == kEventCommand) events[kept++] = events[i];
-  }
-  return kept;
-}
 
 extern "C" int KXPOPOUT_PollInputEvents(int id, InputEvent* out, int maxEvents) {
   return guardedOr(0, [&] {
     WindowRef w = registryFind(id);
     if (!w) return 0;
-    const int moved = popEvents(w->events, out, maxEvents);
-    if (!w->uiWantsMouse.load()) return moved;
-    return keepCommandsOnly(out, moved);
+    return popEvents(w->events, out, maxEvents);
   });
 }

@@ -13,6 +13,3 @@ enum InputEventKind : int32_t {
   kEventWheel = 5,
   kEventCommand = 6,
 };
-
-// Compacts events in place to those of kind 6, in order; returns how many remain.
-int keepCommandsOnly(InputEvent* events, int count) noexcept;

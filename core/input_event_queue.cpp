@@ -1,10 +1,37 @@
 // Ring buffer behind InputEventQueue; each call holds the mutex only for its copy.
 #include "core/input_event_queue.h"
 
-void pushEvent(InputEventQueue& queue, const InputEvent& event) noexcept {
+namespace {
+
+InputEvent& at(InputEventQueue& q, int i) { return q.items[(q.head + i) % kInputEventQueueCapacity]; }
+
+// Index from the front of the newest event of the kind; -1 if none.
+int newest(InputEventQueue& q, int32_t kind) {
+  for (int i = q.count - 1; i >= 0; --i)
+    if (at(q, i).kind == kind) return i;
+  return -1;
+}
+
+}  // namespace
+
+bool pushEvent(InputEventQueue& queue, const InputEvent& event) noexcept {
   std::lock_guard<std::mutex> lock(queue.mutex);
-  if (queue.count >= kInputEventQueueCapacity) return;
-  queue.items[(queue.head + queue.count) % kInputEventQueueCapacity] = event;
+  if (queue.count >= kInputEventQueueCapacity) return false;
+  at(queue, queue.count) = event;
+  ++queue.count;
+  return true;
+}
+
+void pushOwedEvent(InputEventQueue& queue, const InputEvent& event) noexcept {
+  std::lock_guard<std::mutex> lock(queue.mutex);
+  if (queue.count >= kInputEventQueueCapacity) {
+    int gone = newest(queue, kEventMouseMove);
+    if (gone < 0) gone = newest(queue, kEventWheel);
+    if (gone < 0) return;  // all presses, releases and commands: nothing to spare
+    for (int i = gone; i + 1 < queue.count; ++i) at(queue, i) = at(queue, i + 1);
+    --queue.count;
+  }
+  at(queue, queue.count) = event;
   ++queue.count;
 }
 

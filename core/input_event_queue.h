@@ -14,8 +14,12 @@ struct InputEventQueue {
   int count = 0;  // events queued
 };
 
-// Appends at the back; drops the event when the queue is full.
-void pushEvent(InputEventQueue& queue, const InputEvent& event) noexcept;
+// Appends at the back; drops the event when the queue is full. True if kept.
+bool pushEvent(InputEventQueue& queue, const InputEvent& event) noexcept;
+// The release of a press the queue took: it must reach the host, or the
+// host's drag never ends. A full queue makes room by letting go of its
+// newest mouse move, or else of its newest wheel step.
+void pushOwedEvent(InputEventQueue& queue, const InputEvent& event) noexcept;
 // Moves up to maxEvents events from the front into out; returns how many.
 int popEvents(InputEventQueue& queue, InputEvent* out, int maxEvents) noexcept;
 int queuedEventCount(InputEventQueue& queue) noexcept;

@@ -6,6 +6,10 @@
 #include <mutex>
 
 #include "core/input_event_queue.h"
+#include "core/pointer_router.h"
+#include "core/ui_input_queue.h"
+#include "core/ui_keyboard.h"
+#include "overlay/overlay_placement.h"
 
 struct OverlayState {
   std::atomic<bool> overlayVisible{false};
@@ -27,6 +31,30 @@ struct OverlayState {
   std::atomic<int32_t> overlayWindowId{0};
   std::mutex overlayCreateMutex;  // taken before registryMutex
   InputEventQueue overlayEvents;
+  // Keys and typed characters from the host (KXPOPOUT_SendOverlayKey and
+  // KXPOPOUT_SendOverlayText) for the overlay's interface; only its keyboard
+  // events are used, the pointer comes from the fields above. The joiner
+  // keeps a high surrogate for the next text, under overlayKeys.mutex.
+  UiInputQueue overlayKeys;
+  Utf16Joiner overlayTyped;
+  // The overlay frame's pointer gesture (render thread only): Host for one
+  // whose first press was on the map image, which overlayEvents then follows
+  // to its releases; Interface for any other, which it never sees.
+  PointerOwner overlayGestureOwner = PointerOwner::None;
+  bool overlayLeftOwed = false, overlayRightOwed = false;  // presses reported, releases due
+
+  // The overlay window's placement as read from the settings file or last
+  // changed by the player; under overlayPlacementMutex, held for a copy only.
+  std::mutex overlayPlacementMutex;
+  OverlayPlacement overlayPlacement;
+  bool overlayPlacementKnown = false;
+  // Whether the settings file was read for it (kPlacementUnread, ...): once
+  // per process, by the first of the engine's load, the host showing the
+  // overlay, or a pop-out window's save.
+  std::atomic<int32_t> overlayPlacementRead{0};
+  OverlayPlacementWatch overlayPlacementWatch;  // render thread only
 };
+
+constexpr int32_t kPlacementUnread = 0, kPlacementReading = 1, kPlacementRead = 2;
 
 extern OverlayState overlayState;

@@ -7,6 +7,7 @@
 #include "labels/track_label_draw.h"
 #include "render/ui_input.h"
 #include "ui/map_ui.h"
+#include "ui/toolbar.h"
 #include "ui/ui_command.h"
 
 namespace {
@@ -31,27 +32,57 @@ void pushMapEvent(OverlayState& s, int32_t kind, float nx, float ny, float value
   pushEvent(s.overlayEvents, e);
 }
 
-// The invisible hit button over the image and the events it gives, in order:
-// press, drag with movement, release, then wheel and right release while hovered.
-void mapHitEvents(OverlayState& s, ImVec2 origin, ImVec2 size) {
+// What the invisible hit button over the image saw this frame.
+struct MapHit {
+  bool hovered = false, activated = false, active = false;
+};
+
+MapHit mapHit(ImVec2 size) {
   ImGui::InvisibleButton("##mapHit", size, ImGuiButtonFlags_MouseButtonLeft);
-  const bool hovered = ImGui::IsItemHovered();
+  MapHit hit;
+  hit.hovered = ImGui::IsItemHovered();
+  hit.activated = ImGui::IsItemActivated();
+  hit.active = ImGui::IsItemActive();
+  return hit;
+}
+
+// The map events of one frame, in order: press, drag with movement, release,
+// then wheel and right release. A gesture is the host's when its first press
+// lands on the image; its releases come wherever the pointer is, even on a
+// frame that does not draw the map. One that starts anywhere else gives none.
+void mapEvents(OverlayState& s, const MapHit& hit) {
   const ImGuiIO& io = ImGui::GetIO();
-  const float nx = (io.MousePos.x - origin.x) / size.x;
-  const float ny = (io.MousePos.y - origin.y) / size.y;
-  if (ImGui::IsItemActivated()) pushMapEvent(s, kEventLeftDown, nx, ny);
-  if (ImGui::IsItemActive() && (io.MouseDelta.x != 0.0f || io.MouseDelta.y != 0.0f))
-    pushMapEvent(s, kEventMouseMove, nx, ny);
-  if (ImGui::IsItemDeactivated()) pushMapEvent(s, kEventLeftUp, nx, ny);
-  if (hovered) {
-    if (io.MouseWheel != 0.0f) pushMapEvent(s, kEventWheel, nx, ny, io.MouseWheel);
-    if (ImGui::IsMouseReleased(ImGuiMouseButton_Right)) pushMapEvent(s, kEventRightUp, nx, ny);
+  if (s.overlayGestureOwner == PointerOwner::None && (io.MouseClicked[0] || io.MouseClicked[1]))
+    s.overlayGestureOwner = hit.hovered ? PointerOwner::Host : PointerOwner::Interface;
+  const bool host = s.overlayGestureOwner == PointerOwner::Host;
+  // relative to the image as last drawn
+  const float w = s.overlayMapWidth.load(), h = s.overlayMapHeight.load();
+  const float nx = w > 0.0f ? (io.MousePos.x - s.overlayMapOriginX.load()) / w : 0.0f;
+  const float ny = h > 0.0f ? (io.MousePos.y - s.overlayMapOriginY.load()) / h : 0.0f;
+  if (host && hit.activated) {
+    pushMapEvent(s, kEventLeftDown, nx, ny);
+    s.overlayLeftOwed = true;
   }
+  if (s.overlayLeftOwed && hit.active && (io.MouseDelta.x != 0.0f || io.MouseDelta.y != 0.0f))
+    pushMapEvent(s, kEventMouseMove, nx, ny);
+  if (s.overlayLeftOwed && !io.MouseDown[0]) {
+    pushMapEvent(s, kEventLeftUp, nx, ny);
+    s.overlayLeftOwed = false;
+  }
+  const bool wheelHere = host || (s.overlayGestureOwner == PointerOwner::None && hit.hovered);
+  if (wheelHere && io.MouseWheel != 0.0f) pushMapEvent(s, kEventWheel, nx, ny, io.MouseWheel);
+  if (host && io.MouseClicked[1]) s.overlayRightOwed = true;
+  if (s.overlayRightOwed && !io.MouseDown[1]) {
+    pushMapEvent(s, kEventRightUp, nx, ny);
+    s.overlayRightOwed = false;
+  }
+  if (!io.MouseDown[0] && !io.MouseDown[1]) s.overlayGestureOwner = PointerOwner::None;
 }
 
 struct MapArea {
   bool drawn = false;
   ImVec2 origin, size;
+  MapHit hit;
 };
 
 // The window's contents once Begin said they are visible.
@@ -74,7 +105,7 @@ MapArea drawMapContents(OverlayState& s, PopoutWindow* record, const ThemePalett
   atomicStore(s.overlayMapOriginX, origin.x);
   atomicStore(s.overlayMapOriginY, origin.y);
 
-  mapHitEvents(s, origin, size);
+  area.hit = mapHit(size);
   ImGui::SetCursorScreenPos(origin);
 
   // The image carries only the map alpha, not the window's.
@@ -85,7 +116,10 @@ MapArea drawMapContents(OverlayState& s, PopoutWindow* record, const ThemePalett
   if (alphaPushed) ImGui::PushStyleVar(ImGuiStyleVar_Alpha, a);
 
   ImDrawList* drawList = ImGui::GetWindowDrawList();
-  if (record) DrawTrackLabels(*record, drawList, origin, size, scale);
+  // under the toolbar strip and faded with the map image
+  if (record)
+    DrawTrackLabels(*record, drawList, origin, size, scale,
+                    labelsAboveStrip(origin, size, toolbarStripHeight(scale), m));
   if (ImGui::IsWindowFocused()) {
     const ImVec2 corner(origin.x + size.x, origin.y + size.y);
     const float mark = kCornerMark * scale;
@@ -99,15 +133,75 @@ MapArea drawMapContents(OverlayState& s, PopoutWindow* record, const ThemePalett
   return area;
 }
 
+// The remembered placement (fetched from the store once the settings file
+// was read) at the window's first appearance in this UI context, inside the
+// picture; else the defaults.
+void placeWindow(OverlayState& s, float scale) {
+  OverlayPlacementWatch& watch = s.overlayPlacementWatch;
+  ImGuiCond when = ImGuiCond_FirstUseEver;
+  if (!watch.fetched && s.overlayPlacementRead.load() == kPlacementRead) {
+    std::lock_guard<std::mutex> lock(s.overlayPlacementMutex);
+    // one the player made before the file was read stays
+    if (!watch.restoreKnown && s.overlayPlacementKnown) {
+      watch.restore = s.overlayPlacement;
+      watch.restoreKnown = true;
+      // Read after the window's first frames (at the first default place):
+      // it moves there once, and this frame's look is a first one.
+      if (watch.context == ImGui::GetCurrentContext()) {
+        when = ImGuiCond_Always;
+        watch.context = nullptr;
+      }
+    }
+    watch.fetched = true;
+  }
+  if (!watch.restoreKnown) {
+    ImGui::SetNextWindowPos(ImVec2(80.0f * scale, 80.0f * scale), ImGuiCond_FirstUseEver,
+                            ImVec2(0.0f, 0.0f));
+    ImGui::SetNextWindowSize(ImVec2(720.0f * scale, 480.0f * scale), ImGuiCond_FirstUseEver);
+    return;
+  }
+  const ImVec2 picture = ImGui::GetIO().DisplaySize;
+  const OverlayPlacement r = placementInside(watch.restore, picture.x, picture.y);
+  ImGui::SetNextWindowPos(ImVec2(float(r.x), float(r.y)), when, ImVec2(0.0f, 0.0f));
+  ImGui::SetNextWindowSize(ImVec2(float(r.width), float(r.height)), when);
+  ImGui::SetNextWindowCollapsed(r.collapsed, when);
+}
+
+// Inside the window, before End: a placement the player changed goes into
+// the store once the mouse is let go.
+void lookAtWindow(OverlayState& s, OverlayPlacementChanged placementChanged) {
+  const ImGuiIO& io = ImGui::GetIO();
+  const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+  OverlayPlacementWatch& watch = s.overlayPlacementWatch;
+  if (!lookAtOverlayWindow(watch, ImGui::GetCurrentContext(), pos.x, pos.y, size.x, size.y,
+                           ImGui::IsWindowCollapsed(), !io.MouseDown[0] && !io.MouseDown[1]))
+    return;
+  {
+    std::lock_guard<std::mutex> lock(s.overlayPlacementMutex);
+    s.overlayPlacement = watch.restore;
+    s.overlayPlacementKnown = true;
+  }
+  if (placementChanged) placementChanged();
+}
+
 }  // namespace
 
-void feedOverlayInput(OverlayState& s, float width, float height) {
-  feedUiInput(width, height, s.overlayMouseX.load(), s.overlayMouseY.load(),
-              s.overlayLeftDown.load(), s.overlayRightDown.load(), s.overlayWheelDelta.exchange(0));
+void feedOverlayInput(OverlayState& s, float width, float height, PopoutWindow* record) {
+  UiInputFrame input;
+  input.keys = takeUiInputFrame(s.overlayKeys).keys;
+  input.pointer.present = true;
+  input.pointer.x = s.overlayMouseX.load();
+  input.pointer.y = s.overlayMouseY.load();
+  input.pointer.down[0] = s.overlayLeftDown.load();
+  input.pointer.down[1] = s.overlayRightDown.load();
+  input.rawWheel = s.overlayWheelDelta.exchange(0);
+  if (record) takeViewKeys(record->viewKeys, input);
+  feedUiInput(width, height, input);
 }
 
 void drawOverlayWindow(OverlayState& s, PopoutWindow* record, const ThemePalette& palette,
-                       MakeOverlayMapView makeView, float scale) {
+                       MakeOverlayMapView makeView, float scale,
+                       OverlayPlacementChanged placementChanged) {
   float a = s.overlayAlpha.load();
   const float m = s.overlayMapAlpha.load();
   const float bg = s.overlayBgAlpha.load();
@@ -117,9 +211,7 @@ void drawOverlayWindow(OverlayState& s, PopoutWindow* record, const ThemePalette
   if (alphaPushed) ImGui::PushStyleVar(ImGuiStyleVar_Alpha, a);
 
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
-  ImGui::SetNextWindowPos(ImVec2(80.0f * scale, 80.0f * scale), ImGuiCond_FirstUseEver,
-                          ImVec2(0.0f, 0.0f));
-  ImGui::SetNextWindowSize(ImVec2(720.0f * scale, 480.0f * scale), ImGuiCond_FirstUseEver);
+  placeWindow(s, scale);
   const bool bgPushed = bg < kOpaqueAlpha;
   if (bgPushed) ImGui::PushStyleColor(ImGuiCol_WindowBg, withAlpha(palette.windowBg, bg));
   bool open = true;
@@ -130,7 +222,9 @@ void drawOverlayWindow(OverlayState& s, PopoutWindow* record, const ThemePalette
 
   MapArea area;
   if (visible) area = drawMapContents(s, record, palette, makeView, alphaPushed, a, m, scale);
+  lookAtWindow(s, placementChanged);
   ImGui::End();
+  mapEvents(s, area.hit);
 
   // The host decides about visibility; the overlay only reports the click.
   if (!open && record) sendUiCommand(*record, UiCommand::OverlayClosed);

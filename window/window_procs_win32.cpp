@@ -1,14 +1,20 @@
 // Window procedures of a pop-out window: the content window passes the mouse
-// to its parent; the top-level window binds its record, tracks size, mouse and
-// topmost state, and saves the settings on close. Window thread only.
+// and the keys to its parent; the top-level window binds its record, tracks size and
+// topmost state, routes the pointer to the host or the interface (with the
+// capture and the pointer's leaving), passes the keys and typed characters
+// of a focused window to its interface, and saves the settings on close.
+// Window thread only.
 #include "window/window_procs_win32.h"
 
 #include <windowsx.h>
 
 #include <cstdint>
+#include <mutex>
 
 #include "core/atomic_store.h"
 #include "core/guard.h"
+#include "core/pointer_router.h"
+#include "core/ui_keyboard.h"
 #include "core/window_registry.h"
 #include "render/window_frame.h"
 #include "window/window_settings_file.h"
@@ -30,60 +36,106 @@ void setTopmost(HWND hwnd, PopoutWindow* w, bool topmost) {
   if (w) atomicStore(w->alwaysOnTop, topmost);
 }
 
-bool clientSize(HWND hwnd, int& width, int& height) {
+PointerQueues pointerQueues(PopoutWindow& w) { return PointerQueues{w.events, w.uiInput}; }
+
+// A message's position in client pixels (signed, so a captured drag past the
+// left or top edge stays negative) with the client size at this moment.
+PointerAt pointerAt(HWND hwnd, int x, int y) {
   RECT rect = {};
   GetClientRect(hwnd, &rect);
-  width = rect.right - rect.left;
-  height = rect.bottom - rect.top;
-  return width >= 1 && height >= 1;
+  PointerAt at;
+  at.x = static_cast<float>(x);
+  at.y = static_cast<float>(y);
+  at.width = rect.right - rect.left;
+  at.height = rect.bottom - rect.top;
+  return at;
 }
 
-void pushMouseEvent(PopoutWindow& w, int32_t kind, float x, float y, float value) {
-  InputEvent event{kind, x, y, value};
-  pushEvent(w.events, event);
+// Asks to be told when the pointer leaves the content window (which covers
+// the client area; the frame itself only sees the pointer while it holds the
+// capture), unless that is asked already. Asked while the pointer is
+// elsewhere, Wine watches nothing (Windows answers with WM_MOUSELEAVE at
+// once), and the system drops the watch as it pleases: so every move asks
+// whether it still stands.
+void watchLeave(HWND hwnd, PopoutWindow& w) {
+  HWND content = static_cast<HWND>(w.contentHwnd.load());
+  HWND watched = content ? content : hwnd;
+  TRACKMOUSEEVENT now = {sizeof now, TME_QUERY, nullptr, 0};
+  if (TrackMouseEvent(&now) && now.hwndTrack == watched && (now.dwFlags & TME_LEAVE)) return;
+  TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE, watched, 0};
+  TrackMouseEvent(&track);
 }
 
 void onMouseMove(HWND hwnd, PopoutWindow& w, LPARAM lParam) {
-  const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
-  atomicStore(w.mouseX, static_cast<float>(x));
-  atomicStore(w.mouseY, static_cast<float>(y));
-  int width = 0, height = 0;
-  if (clientSize(hwnd, width, height)) {
-    pushMouseEvent(w, kEventMouseMove, static_cast<float>(x) / width,
-                   static_cast<float>(y) / height, 0.0f);
-  }
+  watchLeave(hwnd, w);
+  routePointerMove(w.pointer, pointerQueues(w),
+                   pointerAt(hwnd, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
 }
 
+// Held while any button is, so a drag past the edge keeps coming, with
+// positions beyond 0..1; let go with the last button.
 void onButton(HWND hwnd, PopoutWindow& w, UINT message, LPARAM lParam) {
   const bool left = message == WM_LBUTTONDOWN || message == WM_LBUTTONUP;
   const bool down = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN;
-  atomicStore(left ? w.leftButtonDown : w.rightButtonDown, down);
-  int width = 0, height = 0;
-  if (!clientSize(hwnd, width, height)) return;
-  // held capture keeps a drag past the edge coming, with positions beyond 0..1
-  if (down) {
+  const CaptureChange capture =
+      routePointerButton(w.pointer, pointerQueues(w), left ? 0 : 1, down,
+                         pointerAt(hwnd, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+  if (capture == CaptureChange::Take) {
     SetCapture(hwnd);
-  } else {
-    ReleaseCapture();
+  } else if (capture == CaptureChange::Release) {
+    // the gesture has ended already, so the WM_CAPTURECHANGED this sends finds nothing held
+    if (GetCapture() == hwnd) ReleaseCapture();
+    // the capture may have hidden the pointer's leaving: watch it again
+    watchLeave(hwnd, w);
   }
-  const int32_t kind = left ? (down ? kEventLeftDown : kEventLeftUp)
-                            : (down ? kEventRightDown : kEventRightUp);
-  pushMouseEvent(w, kind, static_cast<float>(GET_X_LPARAM(lParam)) / width,
-                 static_cast<float>(GET_Y_LPARAM(lParam)) / height, 0.0f);
 }
 
 void onWheel(HWND hwnd, PopoutWindow& w, WPARAM wParam, LPARAM lParam) {
-  const int delta = GET_WHEEL_DELTA_WPARAM(wParam);
-  w.wheelDelta.fetch_add(delta);
   POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};  // screen pixels
   ScreenToClient(hwnd, &point);
-  int width = 0, height = 0;
-  float x = 0.0f, y = 0.0f;
-  if (clientSize(hwnd, width, height)) {
-    x = static_cast<float>(point.x) / width;
-    y = static_cast<float>(point.y) / height;
+  routePointerWheel(w.pointer, pointerQueues(w), pointerAt(hwnd, point.x, point.y),
+                    GET_WHEEL_DELTA_WPARAM(wParam));
+}
+
+// Keys reach only the window with the focus; one posted to a window without
+// it (by anyone) is not the player's typing and is dropped as well.
+bool hasFocus(HWND hwnd, const PopoutWindow& w) {
+  HWND focus = GetFocus();
+  return focus != nullptr && (focus == hwnd || focus == static_cast<HWND>(w.contentHwnd.load()));
+}
+
+// True when the key is one the interface uses; the rest go to the default
+// procedure (Alt+F4 and the system's own keys keep working).
+bool onKey(HWND hwnd, PopoutWindow& w, WPARAM wParam, bool down) {
+  UiKey key = UiKey::Escape;
+  if (!uiKeyFromVirtualKey(static_cast<int>(wParam), &key)) return false;
+  // a release always passes, so no key stays held for the interface
+  if (down && !hasFocus(hwnd, w)) return true;
+  const auto bit = static_cast<uint8_t>(1u << static_cast<unsigned>(key));
+  w.keysHeld = static_cast<uint8_t>(down ? w.keysHeld | bit : w.keysHeld & ~bit);
+  pushUiInput(w.uiInput, uiKey(key, down));
+  return true;
+}
+
+// WM_CHAR brings a character outside the BMP as its two surrogates, one
+// message each.
+void onChar(HWND hwnd, PopoutWindow& w, WPARAM wParam) {
+  if (!hasFocus(hwnd, w)) {
+    w.typed = Utf16Joiner{};
+    return;
   }
-  pushMouseEvent(w, kEventWheel, x, y, static_cast<float>(delta) / 120.0f);
+  std::lock_guard<std::mutex> lock(w.uiInput.mutex);
+  pushTypedUnitLocked(w.uiInput, w.typed, static_cast<char16_t>(wParam));
+}
+
+// The focus gone, the system sends no key-up for keys still held.
+void onFocusLost(PopoutWindow& w) {
+  w.typed = Utf16Joiner{};
+  if (w.keysHeld == 0) return;
+  std::lock_guard<std::mutex> lock(w.uiInput.mutex);
+  for (int k = 0; k < kUiKeys; ++k)
+    if (w.keysHeld & (1u << k)) pushUiInputLocked(w.uiInput, uiKey(static_cast<UiKey>(k), false));
+  w.keysHeld = 0;
 }
 
 // The system suggests a rectangle at the new DPI; taking it resizes the
@@ -123,17 +175,23 @@ LRESULT frameMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE: {
       // a close sent while this one waits for the render thread: one is enough
       if (w && !w->open.load()) return 0;
-      if (w) {
-        saveWindowSettings(*w, hwnd);
-        atomicStore(w->open, false);
-      }
+      // Closed for the host and saved before anything that may wait: the
+      // host sees it at once, a game that ends now keeps the settings, and a
+      // window the host opens once it sees this one closed reads them (its
+      // read waits for this save, which holds the file from the close on).
+      if (w) saveWindowSettings(*w, hwnd, [w] { atomicStore(w->open, false); });
       // The player sees it go at once; the swap chain is let go of while its
       // window still exists (see handOverWindowTargets).
       ShowWindow(hwnd, SW_HIDE);
       const TargetsHandOverRef handOver = w ? handOverWindowTargets(*w) : nullptr;
-      // Closed for the host: its destroy returns now, while this thread
-      // waits for a render event that the host's next frame may bring.
-      if (w) signalWindowClosed(*w);
+      // The file on the disk, then closed for the host: its destroy returns
+      // once the library is done with the file (a host may replace it then),
+      // while this thread waits for a render event that the host's next
+      // frame may bring.
+      if (w) {
+        flushWindowSettings();
+        signalWindowClosed(*w);
+      }
       awaitTargetsReleased(handOver);
       DestroyWindow(hwnd);
       return 0;
@@ -168,6 +226,25 @@ LRESULT frameMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (!w) break;
       onWheel(hwnd, *w, wParam, lParam);
       return 0;
+    case WM_MOUSELEAVE:  // passed on by the content window
+      if (!w) break;
+      routePointerLeave(w->pointer, pointerQueues(*w));
+      return 0;
+    case WM_CAPTURECHANGED:  // lParam: the window that has the capture now
+      if (!w) break;
+      if (reinterpret_cast<HWND>(lParam) != hwnd) routeCaptureLost(w->pointer, pointerQueues(*w));
+      return 0;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+      if (!w || !onKey(hwnd, *w, wParam, message == WM_KEYDOWN)) break;
+      return 0;
+    case WM_CHAR:
+      if (!w) break;
+      onChar(hwnd, *w, wParam);
+      return 0;
+    case WM_KILLFOCUS:
+      if (w) onFocusLost(*w);
+      break;
     case WM_DPICHANGED:
       onDpiChanged(hwnd, w, wParam, lParam);
       return 0;
@@ -196,6 +273,11 @@ LRESULT CALLBACK contentWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
       case WM_RBUTTONDOWN:
       case WM_RBUTTONUP:
       case WM_MOUSEWHEEL:
+      case WM_MOUSELEAVE:
+      case WM_KEYDOWN:
+      case WM_KEYUP:
+      case WM_CHAR:
+      case WM_KILLFOCUS:
         if (HWND parent = GetParent(hwnd)) return SendMessageW(parent, message, wParam, lParam);
         break;
       default:

@@ -1,5 +1,7 @@
-// The bounded event queue and the poll's filtering while the interface holds the mouse.
+// The bounded event queue, the room it keeps for owed releases, and the poll.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "core/input_event_queue.h"
 #include "core/atomic_store.h"
@@ -40,19 +42,18 @@ TEST(InputEventQueue, PartialPollsAndNonPositiveLimits) {
 
 using PolledWindow = RegisteredWindowTest;
 
-TEST_F(PolledWindow, UiHoldingTheMouseLetsOnlyCommandsThrough) {
+// The poll hands over what is queued: which mouse events are the host's was
+// settled when they happened, not by the interface's state at poll time.
+TEST_F(PolledWindow, UiHoldingTheMouseFiltersNothingAtPollTime) {
   pushEvent(w->events, ev(0, 0.1f));
   pushEvent(w->events, InputEvent{6, 7.0f, 90.0f, 0.0f});
-  pushEvent(w->events, InputEvent{5, 0.5f, 0.5f, 1.0f});
+  pushEvent(w->events, InputEvent{2, 0.5f, 0.5f, 0.0f});
   atomicStore(w->uiWantsMouse, true);
   InputEvent out[8];
-  ASSERT_EQ(KXPOPOUT_PollInputEvents(id, out, 8), 1);
-  EXPECT_EQ(out[0].kind, 6);
-  EXPECT_EQ(out[0].x, 7.0f);
-  EXPECT_EQ(out[0].y, 90.0f);
-  // the dropped mouse events left the queue for good
-  atomicStore(w->uiWantsMouse, false);
-  EXPECT_EQ(KXPOPOUT_PollInputEvents(id, out, 8), 0);
+  ASSERT_EQ(KXPOPOUT_PollInputEvents(id, out, 8), 3);
+  EXPECT_EQ(out[0].kind, 0);
+  EXPECT_EQ(out[1].kind, 6);
+  EXPECT_EQ(out[2].kind, 2) << "a release the host's drag waits for";
 }
 
 TEST_F(PolledWindow, PollMovesOldestFirstAndRespectsTheLimit) {
@@ -66,12 +67,46 @@ TEST_F(PolledWindow, PollMovesOldestFirstAndRespectsTheLimit) {
   EXPECT_EQ(out[0].x, 10.0f);
 }
 
-TEST(KeepCommandsOnly, CompactsInOrder) {
-  InputEvent e[] = {ev(6, 1), ev(0, 0), ev(6, 2), ev(5, 0), ev(6, 3)};
-  ASSERT_EQ(keepCommandsOnly(e, 5), 3);
-  EXPECT_EQ(e[0].x, 1.0f);
-  EXPECT_EQ(e[1].x, 2.0f);
-  EXPECT_EQ(e[2].x, 3.0f);
+// A release owed to the host finds room in a full queue: in place of the
+// newest move, else of the newest wheel step; the bound stays 256.
+TEST(InputEventQueue, AnOwedReleaseTakesThePlaceOfTheNewestMoveOrWheel) {
+  struct Case {
+    const char* what;
+    int32_t fill[3];   // the queue's kinds, repeating, to 256
+    int32_t lostKind;  // -1: nothing to spare, the release is dropped
+  } cases[] = {
+      {"moves among presses", {1, 0, 0}, 0},
+      {"wheel steps among commands", {5, 6, 6}, 5},
+      {"moves before wheel steps", {0, 5, 5}, 0},
+      {"only commands", {6, 6, 6}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InputEventQueue q;
+    std::vector<InputEvent> want;
+    for (int i = 0; i < kInputEventQueueCapacity; ++i) {
+      want.push_back(ev(c.fill[i % 3], static_cast<float>(i)));
+      ASSERT_TRUE(pushEvent(q, want.back()));
+    }
+    EXPECT_FALSE(pushEvent(q, ev(0, 999.0f))) << "any other event still meets the bound";
+    const InputEvent release{2, 0.5f, 0.5f, 0.0f};
+    pushOwedEvent(q, release);
+    if (c.lostKind >= 0) {
+      for (int i = kInputEventQueueCapacity - 1; i >= 0; --i)
+        if (want[i].kind == c.lostKind) {
+          want.erase(want.begin() + i);
+          break;
+        }
+      want.push_back(release);
+    }
+    InputEvent out[kInputEventQueueCapacity + 1];
+    const int n = popEvents(q, out, kInputEventQueueCapacity + 1);
+    ASSERT_EQ(n, kInputEventQueueCapacity);
+    for (int i = 0; i < n; ++i) {
+      ASSERT_EQ(out[i].kind, want[i].kind) << i;
+      ASSERT_EQ(out[i].x, want[i].x) << i;
+    }
+  }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The overlay window's UI pass without a device: the paths that draw no map
 // (no texture, a tiny or collapsed window, a view that cannot be made), the
-// published rectangle, the corner mark and balanced style stacks for every
-// alpha branch.
+// published rectangle, a release after the map went, the corner mark and
+// balanced style stacks for every alpha branch.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -133,6 +133,26 @@ TEST_F(OverlayWindowTest, PublishesTheImageAndKeepsItWhileCollapsed) {
   EXPECT_FALSE(toolbarShown());
   EXPECT_EQ(s.overlayMapOriginX.load(), 80.0f);  // the last drawn image
   EXPECT_EQ(s.overlayMapWidth.load(), 720.0f);
+}
+
+// A press on the image is owed its release even when the image is no longer
+// drawn by then (the host took the texture away mid-drag): measured against
+// the image as last drawn.
+TEST_F(OverlayWindowTest, APressOnTheMapIsReleasedAfterTheMapWent) {
+  frame(300, 300);
+  frame(300, 300, true);
+  InputEvent out[8];
+  ASSERT_EQ(popEvents(s.overlayEvents, out, 8), 1);
+  EXPECT_EQ(out[0].kind, 1);
+  s.overlayMapTexture = nullptr;
+  frame(440, 300, true);
+  frame(440, 300, false);
+  ASSERT_EQ(popEvents(s.overlayEvents, out, 8), 1);
+  EXPECT_EQ(out[0].kind, 2);
+  EXPECT_FLOAT_EQ(out[0].x, (440.0f - 80.0f) / 720.0f);
+  frame(440, 300, true);  // a press on the placeholder is no map's
+  frame(440, 300, false);
+  EXPECT_EQ(queued(), 0);
 }
 
 TEST_F(OverlayWindowTest, FocusedWindowMarksTheMapCorner) {

@@ -1,6 +1,7 @@
 // The overlay's map events and close button through the built DLL: kinds and
 // fractions of presses, drags, releases, right clicks and the wheel over the
-// image, nothing from outside it, OverlayClosed, and a destroyed record.
+// image, nothing from gestures that start outside it, OverlayClosed, and a
+// record made again after the host destroyed it.
 #include "windows/overlay_dll_fixture.h"
 
 namespace {
@@ -28,6 +29,7 @@ class OverlayEventsTest : public OverlayDllTest {
 
 TEST_F(OverlayEventsTest, PressDragReleaseRightAndWheelOverTheImage) {
   const float outsideX = (80.0f - 30.0f - r.x) / r.w;  // left of the window: nx < 0
+  const float toolbarY = (r.h - 11.0f) / r.h;           // the status text, over the image
   struct Step {
     const char* name;
     float fx, fy;
@@ -42,6 +44,11 @@ TEST_F(OverlayEventsTest, PressDragReleaseRightAndWheelOverTheImage) {
       {"release", 0.5f, 0.4f, false, false, {0}, {{2, 0.5f, 0.4f, 0}}},
       {"right press", 0.5f, 0.4f, false, true, {0}, {}},
       {"right release", 0.5f, 0.4f, false, false, {0}, {{4, 0.5f, 0.4f, 0}}},
+      // a right gesture is the host's when it starts on the image, wherever it ends
+      {"right press on the toolbar", 0.3f, toolbarY, false, true, {0}, {}},
+      {"its release over the image", 0.3f, 0.5f, false, false, {0}, {}},
+      {"right press on the image", 0.3f, 0.5f, false, true, {0}, {}},
+      {"its release over the toolbar", 0.3f, toolbarY, false, false, {0}, {{4, 0.3f, toolbarY, 0}}},
       {"one notch", 0.5f, 0.4f, false, false, {120}, {{5, 0.5f, 0.4f, 1.0f}}},
       {"two calls add up", 0.5f, 0.4f, false, false, {120, 120}, {{5, 0.5f, 0.4f, 2.0f}}},
       {"press while moving", 0.3f, 0.6f, true, false, {0}, {{1, 0.3f, 0.6f, 0}, {0, 0.3f, 0.6f, 0}}},
@@ -102,17 +109,10 @@ TEST_F(OverlayEventsTest, CloseButtonSendsOneOverlayClosedAndTheWindowStays) {
   EXPECT_TRUE(closeRgb(at(p, r.px(0.25f), r.py(0.25f)), tinted(kTexels[0])));
 }
 
-// Linked in, so the record can be erased the way KXPOPOUT_DestroyWindow
-// erases a record without a window.
-class OverlayDestroyedRecordTest : public OverlayEventsTest {
- protected:
-  void SetUp() override {
-    linked = true;
-    OverlayEventsTest::SetUp();
-  }
-};
-
-TEST_F(OverlayDestroyedRecordTest, LeavesTheMapAndItsEvents) {
+// The host destroys the overlay's record through the DLL's own destroy: the
+// handle then names a new record, made as on first use, whose interface the
+// overlay draws and whose queue takes its commands; the map's events go on.
+TEST_F(OverlayEventsTest, ADestroyedRecordIsMadeAgainAndServesTheInterface) {
   // One colour throughout, so the image's edges sample no other texel.
   ID3D11Texture2D* plain = engineMakeTexture(engine, 2, 2, DXGI_FORMAT_R8G8B8A8_UNORM,
                                              std::vector<uint32_t>(4, kTexels[2]));
@@ -120,20 +120,29 @@ TEST_F(OverlayDestroyedRecordTest, LeavesTheMapAndItsEvents) {
   x.SetOverlayMapTexture(plain, 0, 0, 1, 1);
   input(-1, -1);
   frame();
-  // The toolbar covers the image's bottom-left corner while the record lives.
+  // The toolbar covers the image's bottom-left corner while a record serves it.
   const float bx = r.px(0.02f), by = r.y + r.h - 8.0f;
-  const uint32_t withToolbar = at(pixels(), bx, by);
-  EXPECT_FALSE(closeRgb(withToolbar, tinted(kTexels[2])));
+  EXPECT_FALSE(closeRgb(at(pixels(), bx, by), tinted(kTexels[2])));
 
   const int record = x.GetOverlayWindowHandle();
   x.DestroyWindow(record);
-  EXPECT_EQ(x.GetOverlayWindowHandle(), record);
+  const int again = x.GetOverlayWindowHandle();
+  EXPECT_GT(again, record) << "the destroyed id is still handed out";
+  EXPECT_EQ(x.GetOverlayWindowHandle(), again);
+  input(-1, -1);
+  frame();
+  r = mapRect();
+  recordEvents(again);
   const float title = r.y - 80.0f;
   const float cx = 80.0f + 720.0f - title / 2.0f - 2.0f, cy = 80.0f + title / 2.0f;
-  for (bool left : {false, true, false}) {  // the close button: nothing to send it to
+  for (bool left : {false, true, false}) {  // the close button
     input(cx, cy, left);
     frame();
   }
+  const std::vector<InputEvent> commands = recordEvents(again);
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0].kind, 6);
+  EXPECT_EQ(commands[0].x, 14.0f);
   for (bool left : {false, true, false}) {
     input(r.px(0.5f), r.py(0.5f), left);
     frame();
@@ -142,10 +151,8 @@ TEST_F(OverlayDestroyedRecordTest, LeavesTheMapAndItsEvents) {
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0].kind, 1);
   EXPECT_EQ(got[1].kind, 2);
-  const std::vector<uint32_t> p = pixels();
-  EXPECT_TRUE(closeRgb(at(p, bx, by), tinted(kTexels[2])))  // no interface over the map
-      << std::hex << at(p, bx, by);
-  EXPECT_TRUE(closeRgb(at(p, r.px(0.25f), r.py(0.25f)), tinted(kTexels[2])));
+  const uint32_t corner = at(pixels(), r.px(0.02f), r.y + r.h - 8.0f);
+  EXPECT_FALSE(closeRgb(corner, tinted(kTexels[2]))) << "no interface over the map: " << std::hex << corner;
   x.SetOverlayMapTexture(map, 0, 0, 1, 1);
   plain->Release();
 }
