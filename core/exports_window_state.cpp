@@ -7,6 +7,7 @@
 #include "core/atomic_store.h"
 #include "core/guard.h"
 #include "core/window_registry.h"
+#include "core/glyph_demand.h"
 #include "core/window_text.h"
 #include "vantor_native.h"
 
@@ -14,15 +15,18 @@ namespace {
 
 const char16_t* asUtf16(const KXP_Char16* s) { return reinterpret_cast<const char16_t*>(s); }
 
+// The version tells the menus' filters that their index of the list is old.
 void replaceList(int id, const KXP_Char16* list, std::vector<TextSlot> PopoutWindow::*field,
-                 std::mutex PopoutWindow::*mutex) {
+                 uint32_t PopoutWindow::*version, std::mutex PopoutWindow::*mutex) {
   if (list == nullptr) return;
   WindowRef w = registryFind(id);
   if (!w) return;
   std::vector<TextSlot> fresh = parseNameList(asUtf16(list));
+  for (const TextSlot& slot : fresh) noteTextGlyphs(slot.text, sizeof slot.text);
   {
     std::lock_guard<std::mutex> lock((*w).*mutex);
     ((*w).*field).swap(fresh);
+    ++((*w).*version);
   }
   // the old slots are freed here, outside the lock
 }
@@ -44,6 +48,14 @@ void KXPOPOUT_GetWindowSize(int id, int* width, int* height) {
     const bool open = w && w->open.load();
     report(width, open ? w->clientWidth.load() : 0);
     report(height, open ? w->clientHeight.load() : 0);
+  });
+}
+
+// What tells a closed window from a minimised one, whose size is 0 by 0 too.
+bool KXPOPOUT_IsWindowOpen(int windowId) {
+  return guardedOr(false, [&] {
+    WindowRef w = registryFind(windowId);
+    return w && w->open.load();
   });
 }
 
@@ -139,18 +151,23 @@ void KXPOPOUT_SetStatusText(int id, const KXP_Char16* text) {
     if (!w) return;
     char buffer[kStatusTextBytes];
     convertStatusText(asUtf16(text), buffer);
+    noteTextGlyphs(buffer, sizeof buffer);
     std::lock_guard<std::mutex> lock(w->statusMutex);
     std::memcpy(w->statusText, buffer, sizeof buffer);
   });
 }
 
 void KXPOPOUT_SetLocoList(int id, const KXP_Char16* list) {
-  guarded([&] { replaceList(id, list, &PopoutWindow::locoList, &PopoutWindow::locoListMutex); });
+  guarded([&] {
+    replaceList(id, list, &PopoutWindow::locoList, &PopoutWindow::locoListVersion,
+                &PopoutWindow::locoListMutex);
+  });
 }
 
 void KXPOPOUT_SetLocationList(int id, const KXP_Char16* list) {
   guarded([&] {
-    replaceList(id, list, &PopoutWindow::locationList, &PopoutWindow::locationListMutex);
+    replaceList(id, list, &PopoutWindow::locationList, &PopoutWindow::locationListVersion,
+                &PopoutWindow::locationListMutex);
   });
 }
 

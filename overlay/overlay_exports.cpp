@@ -1,8 +1,12 @@
 // The overlay's exports: visibility, alphas, textures, input, the overlay's
-// queue and record, and the published map rectangle. Host thread.
+// queue and record, the published map rectangle, and the keys and text the
+// host forwards. Host thread.
+#include <mutex>
+
 #include "core/atomic_store.h"
 #include "core/guard.h"
 #include "core/input_event_queue.h"
+#include "core/ui_keyboard.h"
 #include "overlay/overlay_access.h"
 #include "render/ui_shared.h"
 #include "vantor_native.h"
@@ -86,6 +90,36 @@ void KXPOPOUT_GetOverlayMapView(float* width, float* height) {
 
 void KXPOPOUT_GetOverlayMouseMapPos(float* x, float* y) {
   guarded([&] { overlayMouseMapPos(overlayState, x, y); });
+}
+
+static_assert(KXP_KEY_BACKSPACE == kVirtualKeyBackspace && KXP_KEY_ENTER == kVirtualKeyEnter &&
+                  KXP_KEY_ESCAPE == kVirtualKeyEscape && KXP_KEY_LEFT == kVirtualKeyLeft &&
+                  KXP_KEY_UP == kVirtualKeyUp && KXP_KEY_RIGHT == kVirtualKeyRight &&
+                  KXP_KEY_DOWN == kVirtualKeyDown,
+              "the header's key codes are the ones the interface knows");
+
+// More than a frame's typing; the queue keeps what fits of it.
+constexpr int kOverlayTextUnits = 256;
+
+// Nothing is typed into a hidden overlay; a release always passes, so no key
+// stays held.
+void KXPOPOUT_SendOverlayText(const KXP_Char16* text) {
+  guarded([&] {
+    if (text == nullptr || !overlayState.overlayVisible.load()) return;
+    std::lock_guard<std::mutex> lock(overlayState.overlayKeys.mutex);
+    for (int i = 0; i < kOverlayTextUnits && text[i] != 0; ++i)
+      pushTypedUnitLocked(overlayState.overlayKeys, overlayState.overlayTyped,
+                          static_cast<char16_t>(text[i]));
+  });
+}
+
+void KXPOPOUT_SendOverlayKey(int key, int down) {
+  guarded([&] {
+    UiKey uiKeyCode = UiKey::Escape;
+    if (!uiKeyFromVirtualKey(key, &uiKeyCode)) return;
+    if (down != 0 && !overlayState.overlayVisible.load()) return;
+    pushUiInput(overlayState.overlayKeys, uiKey(uiKeyCode, down != 0));
+  });
 }
 
 }  // extern "C"

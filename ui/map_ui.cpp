@@ -1,5 +1,6 @@
 // The interface pass over one map area: compass, then toolbar with its
-// settings popup. Render thread, between the UI library's NewFrame and Render.
+// settings popup, then what the keys closed. Render thread, between the UI
+// library's NewFrame and Render.
 #include "ui/map_ui.h"
 
 #include "ui/compass.h"
@@ -9,4 +10,5 @@ void drawMapUi(PopoutWindow& window, ImVec2 origin, float width, float height, b
                bool inGame, const ThemePalette& palette, float alpha, float scale) {
   drawCompass(window, origin, width, height, palette, alpha, scale);
   drawToolbar(window, origin, width, height, reserveCorner, inGame, scale);
+  finishViewKeys(window.viewKeys);
 }

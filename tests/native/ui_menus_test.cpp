@@ -177,6 +177,7 @@ const MenuCase kMenuCases[] = {
      "[ ] All Switches - Thrown\n"},
     {"TrackLabels", nullptr, false, {"Track labels"},
      "[x] Enabled\n"
+     "[ ] Hide overlapping labels\n"
      "----\n"
      "menu Style\n"
      "menu Zoom thresholds\n"
