@@ -10,10 +10,16 @@
 #include "core/window_registry.h"
 #include "overlay/overlay_frame.h"
 #include "render/device_resources.h"
+#include "render/glyph_atlas_builder.h"
 #include "render/render_releases.h"
 #include "render/window_frame.h"
+#include "window/overlay_saver.h"
+#include "window/window_settings_file.h"
 
 namespace {
+
+// A font build still running at unload ends on its own, holding the library.
+constexpr unsigned kUnloadBuilderWaitMs = 500;
 
 std::atomic<IUnityInterfaces*> unityInterfaces{nullptr};
 std::atomic<IUnityGraphics*> unityGraphics{nullptr};
@@ -45,6 +51,8 @@ extern "C" void UnityPluginLoad(IUnityInterfaces* interfaces) {
       graphics->RegisterDeviceEventCallback(OnGraphicsDeviceEvent);
     initFromEngineDevice();
   });
+  // off the engine's frames: the overlay's place before it first appears
+  guarded(loadOverlayPlacement);
 }
 
 extern "C" void UnityPluginUnload() {
@@ -52,14 +60,18 @@ extern "C" void UnityPluginUnload() {
     IUnityGraphics* graphics = unityGraphics.load();
     if (graphics && graphics->UnregisterDeviceEventCallback)
       graphics->UnregisterDeviceEventCallback(OnGraphicsDeviceEvent);
+    // the font builder's thread holds the library: let it end now
+    stopGlyphAtlasBuilder(kUnloadBuilderWaitMs);
   });
+  stopOverlayPlacementSaver();
 }
 
 extern "C" void RenderEventFunc(int eventId) {
   guarded([&] {
     // Before any drawing: what windows that closed handed over since the
-    // last event, whatever this event draws.
-    runRenderReleases();
+    // last event, whatever this event draws (a swap chain waits for the
+    // thread that drew it).
+    runRenderReleases(GetCurrentThreadId());
     if (eventId == OverlayEventId) {
       renderOverlayFrame();
       return;

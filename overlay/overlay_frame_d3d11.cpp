@@ -17,6 +17,7 @@
 #include "render/ui_shared.h"
 #include "render/ui_view.h"
 #include "theme/theme.h"
+#include "window/overlay_saver.h"
 
 namespace {
 
@@ -102,9 +103,10 @@ ImTextureID makeMapView(void* hostTexture) {
   return static_cast<ImTextureID>(p.overlayMapTextureView.get());
 }
 
-// The overlay's UI context once the host destroyed its record: the overlay
-// goes on drawing its map and events. Leaked like the pipeline; its context
-// goes with every other at teardown.
+// The overlay's UI context while it has no record (none could be made, or
+// the host destroyed it between the look-ups): the overlay goes on drawing
+// its map and events. Leaked like the pipeline; its context goes with every
+// other at teardown.
 UiView& recordlessOverlayView() {
   static UiView* view = new UiView();
   return *view;
@@ -125,17 +127,20 @@ void drawOverlayFrame() {
   UiView& ui = record ? record->uiView : recordlessOverlayView();
   const UiViewFrame view(ui, overlayState.overlayUiScale.load());
   if (!view.entered) return;
+  // the engine's load reads it; else the saver thread does, now
+  if (overlayState.overlayPlacementRead.load() == kPlacementUnread) requestOverlayPlacementRead();
 
   DeviceStateBackup backup;
   capture(backup, p.context);
   ComHolder<ID3D11RenderTargetView> target;  // released after the restore below
   RestoreOnExit restoreOnExit{backup, p.context};
   const ThemePalette palette = FetchTheme(ui.themeGeneration);
-  feedOverlayInput(overlayState, w, h);
+  feedOverlayInput(overlayState, w, h, record.get());
   ImGui_ImplDX11_NewFrame();
   ImGui::NewFrame();
   p.overlayMapTextureView.reset();  // the previous frame's view has been drawn
-  drawOverlayWindow(overlayState, record.get(), palette, makeMapView, ui.scale);
+  drawOverlayWindow(overlayState, record.get(), palette, makeMapView, ui.scale,
+                    requestOverlayPlacementSave);
   ImGui::Render();
 
   makeTargetView(p.device.load(), backup.renderTargets[0].get(), target);

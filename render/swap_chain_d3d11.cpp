@@ -28,7 +28,68 @@ IDXGIFactory* factoryOf(ID3D11Device* device) {
   return factory;
 }
 
+// The view is a render-target view made on the device the pipeline draws
+// with now (asked through COM: the tests' stand-ins are none).
+bool onPipelineDevice(ID3D11RenderTargetView* view, BlitPipeline& p) {
+  ID3D11RenderTargetView* asked = nullptr;
+  if (FAILED(view->QueryInterface(__uuidof(ID3D11RenderTargetView), reinterpret_cast<void**>(&asked))) ||
+      !asked)
+    return false;
+  ID3D11Device* device = nullptr;
+  asked->GetDevice(&device);
+  const bool same = device && device == p.device.load();
+  if (device) device->Release();
+  asked->Release();
+  return same;
+}
+
+// A view of buffer 0 into renderTargetView; false when there is none.
+bool makeBackBufferView(PopoutWindow& window, ID3D11Device* device) {
+  ID3D11Texture2D* backBuffer = nullptr;
+  if (SUCCEEDED(window.swapChain->GetBuffer(0, __uuidof(ID3D11Texture2D),
+                                            reinterpret_cast<void**>(&backBuffer)))) {
+    if (FAILED(device->CreateRenderTargetView(backBuffer, nullptr, &window.renderTargetView)))
+      window.renderTargetView = nullptr;
+    backBuffer->Release();
+  }
+  return window.renderTargetView != nullptr;
+}
+
+// The buffers at a new size, in place: far cheaper than a new swap chain,
+// frame after frame while the player drags an edge. The view goes first: it
+// holds the only reference to the old buffer.
+bool resizeBuffers(PopoutWindow& window, BlitPipeline& p, ID3D11Device* device, int32_t width,
+                   int32_t height) {
+  if (p.context) p.context->OMSetRenderTargets(0, nullptr, nullptr);
+  releaseAndNull(window.renderTargetView);
+  if (FAILED(window.swapChain->ResizeBuffers(0, static_cast<UINT>(width), static_cast<UINT>(height),
+                                             DXGI_FORMAT_UNKNOWN,
+                                             DXGI_SWAP_CHAIN_FLAG_ALLOW_MODE_SWITCH)))
+    return false;
+  window.swapChainWidth = width;
+  window.swapChainHeight = height;
+  return makeBackBufferView(window, device);
+}
+
 }  // namespace
+
+void releaseSwapChainHere(ID3D11RenderTargetView*& view, IDXGISwapChain*& swapChain) {
+  BlitPipeline& p = blitPipeline();
+  ID3D11DeviceContext* context = view && p.context && onPipelineDevice(view, p) ? p.context : nullptr;
+  if (context) {
+    // the back buffer becomes what this thread last drew into, so its
+    // release leaves the thread drawing into nothing until the flush
+    const float clear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    context->ClearRenderTargetView(view, clear);
+  }
+  releaseAndNull(view);
+  releaseAndNull(swapChain);
+  if (context) context->Flush();
+}
+
+bool onDrawingThread(const PopoutWindow& window) {
+  return window.drawingThread == 0 || window.drawingThread == GetCurrentThreadId();
+}
 
 bool ensureSwapChain(PopoutWindow& window) {
   BlitPipeline& p = blitPipeline();
@@ -38,25 +99,21 @@ bool ensureSwapChain(PopoutWindow& window) {
   const int32_t width = window.clientWidth.load();
   const int32_t height = window.clientHeight.load();
   // A closed window is about to be destroyed: it is never presented to again,
-  // and what it still holds goes here, on the render thread.
+  // and what it still holds goes here, on the thread that drew it.
   if (!window.open.load()) {
-    releaseHeldTargets(window);
+    if (onDrawingThread(window)) releaseHeldTargets(window);
     return false;
   }
   if (!device || !content || width <= 0 || height <= 0) return false;
 
   if (window.swapChain) {
-    DXGI_SWAP_CHAIN_DESC current = {};
     // one made on a device shut down since goes, here on the render thread
-    if (window.swapChainGeneration == generation &&
-        SUCCEEDED(window.swapChain->GetDesc(&current)) &&
-        current.BufferDesc.Width == static_cast<UINT>(width) &&
-        current.BufferDesc.Height == static_cast<UINT>(height))
-      return true;
-    if (p.context) {
-      p.context->OMSetRenderTargets(0, nullptr, nullptr);
-      p.context->Flush();
+    if (window.swapChainGeneration == generation) {
+      if (window.renderTargetView && window.swapChainWidth == width && window.swapChainHeight == height)
+        return true;
+      if (resizeBuffers(window, p, device, width, height)) return true;
     }
+    if (p.context) p.context->OMSetRenderTargets(0, nullptr, nullptr);
     releaseHeldTargets(window);
   }
 
@@ -81,13 +138,8 @@ bool ensureSwapChain(PopoutWindow& window) {
   factory->MakeWindowAssociation(content, DXGI_MWA_NO_ALT_ENTER);
   factory->Release();
   window.swapChainGeneration = generation;
+  window.swapChainWidth = width;
+  window.swapChainHeight = height;
 
-  ID3D11Texture2D* backBuffer = nullptr;
-  if (SUCCEEDED(window.swapChain->GetBuffer(0, __uuidof(ID3D11Texture2D),
-                                            reinterpret_cast<void**>(&backBuffer)))) {
-    if (FAILED(device->CreateRenderTargetView(backBuffer, nullptr, &window.renderTargetView)))
-      window.renderTargetView = nullptr;
-    backBuffer->Release();
-  }
-  return window.renderTargetView != nullptr;
+  return makeBackBufferView(window, device);
 }

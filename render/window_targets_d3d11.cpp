@@ -1,10 +1,12 @@
 // A pop-out window's swap chain and view, let go before its window is
 // destroyed. Under Wine's Direct3D a swap chain released on any thread but the
-// one that draws, or after its window is gone, takes the render thread's
-// drawing with it while no other swap chain is alive, and one released inside
-// WM_DESTROY keeps megabytes of the window's memory. So the window thread
-// hands both to the render thread and waits, bounded, for a render event to
-// release them; only if none comes does it release them itself.
+// one that draws into it leaves that thread's GL context pointing at the freed
+// swap chain (its draws are lost once the memory is reused), one released
+// after its window is gone takes the drawing with it while no other swap
+// chain is alive, and one released inside WM_DESTROY keeps megabytes of the
+// window's memory. So the window thread hands both to the thread that drew
+// them and waits, bounded, for a render event there to release them; only if
+// none comes does it release them itself.
 #include <d3d11.h>
 #include <dxgi.h>
 #include <windows.h>
@@ -29,6 +31,7 @@ enum HandOverState : int { kWaiting, kTaken, kReclaimed };
 struct TargetsHandOver {
   ID3D11RenderTargetView* view = nullptr;
   IDXGISwapChain* swapChain = nullptr;
+  uint32_t drawingThread = 0;  // the only thread whose render event releases them
   std::atomic<int> state{kWaiting};  // whoever moves it on from kWaiting releases both
   HANDLE released = nullptr;         // set by the render thread once both are gone
   ~TargetsHandOver() {
@@ -79,7 +82,7 @@ bool lockTargetsFromWindowThread(PopoutWindow& window) {
 }  // namespace
 
 void releaseHeldTargets(PopoutWindow& window) {
-  releaseBoth(window.renderTargetView, window.swapChain);
+  releaseSwapChainHere(window.renderTargetView, window.swapChain);
 }
 
 TargetsHandOverRef handOverWindowTargets(PopoutWindow& window) {
@@ -91,6 +94,7 @@ TargetsHandOverRef handOverWindowTargets(PopoutWindow& window) {
     std::lock_guard<std::mutex> targets(window.targetsMutex, std::adopt_lock);
     std::swap(handOver->view, window.renderTargetView);
     std::swap(handOver->swapChain, window.swapChain);
+    handOver->drawingThread = window.drawingThread;
   }
   if (!handOver->view && !handOver->swapChain) return nullptr;
 
@@ -100,9 +104,15 @@ TargetsHandOverRef handOverWindowTargets(PopoutWindow& window) {
       postRenderRelease([handOver] {
         int expected = kWaiting;
         if (!handOver->state.compare_exchange_strong(expected, kTaken)) return;
-        releaseBoth(handOver->view, handOver->swapChain);
+        // a device shutdown on another thread runs it too: the context is
+        // only the drawing thread's to use
+        if (handOver->drawingThread == 0 || handOver->drawingThread == GetCurrentThreadId()) {
+          releaseSwapChainHere(handOver->view, handOver->swapChain);
+        } else {
+          releaseBoth(handOver->view, handOver->swapChain);
+        }
         SetEvent(handOver->released);
-      });
+      }, handOver->drawingThread);
     } catch (...) {
       // not listed: the wait below finds no event and releases them here
       CloseHandle(handOver->released);

@@ -264,6 +264,32 @@ ID3D11Texture2D* engineMakeTexture(StandInEngine& e, UINT width, UINT height, DX
   return texture;
 }
 
+IDXGISwapChain* engineMakeSwapChain(StandInEngine& e, HWND window, UINT width, UINT height, UINT buffers) {
+  IDXGIDevice* dxgiDevice = nullptr;
+  IDXGIAdapter* adapter = nullptr;
+  IDXGIFactory* factory = nullptr;
+  IDXGISwapChain* swapChain = nullptr;
+  if (SUCCEEDED(e.device->QueryInterface(__uuidof(IDXGIDevice), reinterpret_cast<void**>(&dxgiDevice))) &&
+      SUCCEEDED(dxgiDevice->GetAdapter(&adapter)) &&
+      SUCCEEDED(adapter->GetParent(__uuidof(IDXGIFactory), reinterpret_cast<void**>(&factory)))) {
+    DXGI_SWAP_CHAIN_DESC desc = {};
+    desc.BufferDesc.Width = width;
+    desc.BufferDesc.Height = height;
+    desc.BufferDesc.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
+    desc.SampleDesc.Count = 1;
+    desc.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
+    desc.BufferCount = buffers;
+    desc.OutputWindow = window;
+    desc.Windowed = TRUE;
+    desc.SwapEffect = DXGI_SWAP_EFFECT_DISCARD;
+    if (FAILED(factory->CreateSwapChain(e.device, &desc, &swapChain))) swapChain = nullptr;
+  }
+  if (factory) factory->Release();
+  if (adapter) adapter->Release();
+  if (dxgiDevice) dxgiDevice->Release();
+  return swapChain;
+}
+
 std::vector<uint32_t> engineReadPixels(StandInEngine& e, ID3D11Texture2D* texture) {
   D3D11_TEXTURE2D_DESC desc = {};
   texture->GetDesc(&desc);

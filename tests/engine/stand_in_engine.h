@@ -94,6 +94,9 @@ std::vector<InputEvent> hostPollEvents(StandInEngine& e, int id);
 // shader resource and render target.
 ID3D11Texture2D* engineMakeTexture(StandInEngine& e, UINT width, UINT height, DXGI_FORMAT format,
                                    const std::vector<uint32_t>& pixels);
+// A windowed RGBA8 swap chain of the given size on the window, with its
+// number of buffers, on the engine's device; null on failure.
+IDXGISwapChain* engineMakeSwapChain(StandInEngine& e, HWND window, UINT width, UINT height, UINT buffers);
 // Copies a texture into a staging texture and reads its RGBA8 pixels.
 std::vector<uint32_t> engineReadPixels(StandInEngine& e, ID3D11Texture2D* texture);
 // The reference count of a COM object (AddRef then Release).

@@ -1,9 +1,11 @@
 // The list of render-thread releases: each runs once, in the order posted,
-// at the next render event or at device shutdown; one that throws stops no
-// other; one posted by a release waits for the next event.
+// at the next render event or at device shutdown; one bound to a thread only
+// at that thread's event (or at shutdown); one that throws stops no other;
+// one posted by a release waits for the next event.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "render/render_releases.h"
@@ -23,6 +25,22 @@ TEST_F(RenderReleases, EachRunsOnceInOrderAtTheNextEvent) {
   runRenderReleases();
   runAllRenderReleases();
   EXPECT_EQ(ran.size(), 3u);
+}
+
+TEST_F(RenderReleases, OneBoundToAThreadWaitsForThatThreadsEvent) {
+  std::vector<std::string> ran;
+  postRenderRelease([&ran] { ran.push_back("7a"); }, 7);
+  postRenderRelease([&ran] { ran.push_back("any"); });
+  postRenderRelease([&ran] { ran.push_back("7b"); }, 7);
+  runRenderReleases(8);
+  EXPECT_EQ(ran, (std::vector<std::string>{"any"}));
+  runRenderReleases(7);
+  EXPECT_EQ(ran, (std::vector<std::string>{"any", "7a", "7b"}));
+  runRenderReleases(7);
+  EXPECT_EQ(ran.size(), 3u);
+  postRenderRelease([&ran] { ran.push_back("9"); }, 9);
+  runAllRenderReleases();  // the device goes: nothing waits for its thread
+  EXPECT_EQ(ran.back(), "9");
 }
 
 TEST_F(RenderReleases, OneThatThrowsStopsNoOther) {

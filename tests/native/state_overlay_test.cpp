@@ -205,4 +205,24 @@ TEST(OverlayRecord, CreatedOnceUnderTheNextIdAndRegisteredOpen) {
   registryErase(id);
 }
 
+// The host may destroy the record through KXPOPOUT_DestroyWindow (for a
+// record without a window, its erasure): the handle must not keep naming it,
+// or what the host sends through it goes nowhere.
+TEST(OverlayRecord, MadeAgainUnderANewIdAfterTheHostDestroyedIt) {
+  OverlayState s;
+  const int32_t first = overlayWindowHandle(s);
+  ASSERT_NE(first, 0);
+  registryErase(first);
+  ASSERT_FALSE(registryFind(first));
+  const int32_t second = overlayWindowHandle(s);
+  EXPECT_GT(second, first) << "ids are never reused";
+  EXPECT_EQ(overlayWindowHandle(s), second);
+  const WindowRef record = registryFind(second);
+  ASSERT_TRUE(record);
+  EXPECT_TRUE(record->open.load());
+  KXPOPOUT_SetMapZoom(second, 1234.0f);
+  EXPECT_EQ(record->mapZoom.load(), 1234.0f);
+  registryErase(second);
+}
+
 }  // namespace

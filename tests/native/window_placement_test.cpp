@@ -110,6 +110,50 @@ TEST(WindowPlacement, ASavedSizeWithoutUsableClientAreaGivesWayToTheRequestedSiz
   }
 }
 
+// What the system may report in odd cases: no frame (its insets could not
+// be had), a primary monitor without a work area, a host size of 0.
+TEST(WindowPlacement, DegenerateFramesMonitorsAndSizes) {
+  constexpr FrameInsets kNoFrame{0, 0, 0, 0};
+  const MonitorArea kEmptyPrimary[] = {{{0, 0, 0, 0}, true}, kAbove};
+  // monitors reaching the int32 ends, where a missing coordinate's value lies
+  const MonitorArea kAtTheEnds[] = {{{INT32_MIN, INT32_MIN, INT32_MIN + 1920, INT32_MIN + 1040}, false},
+                                    {{0, 0, 1920, 1040}, true}};
+  const struct {
+    const char* what;
+    PlacementRequest request;
+    const MonitorArea* monitors;
+    size_t count;
+    FrameInsets frame;
+    CreationRect expected;
+  } cases[] = {
+      // a title bar of at least one pixel must still lie on the work area
+      {"no frame, at the work area's last row", {100, 1039, 900, 700, 640, 480}, kMonitors, 3, kNoFrame,
+       restored(100, 1039, 900, 700)},
+      {"no frame, just below the work area", {100, 1040, 900, 700, 640, 480}, kMonitors, 3, kNoFrame,
+       systemPlaced(900, 700)},
+      // a window of no width has no title bar on any monitor
+      {"a width of 0", {100, 100, 0, 0, 0, 480}, kMonitors, 3, kFrame, systemPlaced(0, 480)},
+      {"only windowX, on a monitor at the int32 minimum", {INT32_MIN + 100, kNone, 900, 700, 640, 480},
+       kAtTheEnds, 2, kFrame, systemPlaced(900, 700)},
+      {"only windowY, on a monitor at the int32 minimum", {kNone, INT32_MIN + 100, 900, 700, 640, 480},
+       kAtTheEnds, 2, kFrame, systemPlaced(900, 700)},
+      {"both, on a monitor at the int32 minimum", {INT32_MIN + 100, INT32_MIN + 100, 900, 700, 640, 480},
+       kAtTheEnds, 2, kFrame, restored(INT32_MIN + 100, INT32_MIN + 100, 900, 700)},
+      {"an empty primary work area", {kNone, kNone, 0, 0, 640, 480}, kEmptyPrimary, 2, kFrame,
+       systemPlaced(640, 480)},
+  };
+  for (const auto& c : cases) {
+    const CreationRect got = chooseCreationRect(c.request, c.monitors, c.count, c.frame);
+    EXPECT_EQ(got.systemPlaces, c.expected.systemPlaces) << c.what;
+    if (!c.expected.systemPlaces) {
+      EXPECT_EQ(got.x, c.expected.x) << c.what;
+      EXPECT_EQ(got.y, c.expected.y) << c.what;
+    }
+    EXPECT_EQ(got.width, c.expected.width) << c.what;
+    EXPECT_EQ(got.height, c.expected.height) << c.what;
+  }
+}
+
 TEST(WindowPlacement, WithoutMonitorsTheSystemPlacesItUnclamped) {
   const CreationRect got =
       chooseCreationRect(PlacementRequest{100, 100, 5000, 4000, 640, 480}, nullptr, 0, kFrame);

@@ -228,6 +228,58 @@ TEST_F(EndToEnd, AfterADpiChangeFramesFillTheNewClientSize) {
   EXPECT_FALSE(sameColour(hub, kBlue)) << std::hex << hub;
 }
 
+// The player drags an edge: between WM_ENTERSIZEMOVE and WM_EXITSIZEMOVE the
+// system sizes the window step by step, and the host's frames go on. Each
+// frame after a step is presented at the step's client size and the map
+// reaches every edge (left half red, right half blue), with nothing black
+// where the window grew. Held frames would leave the picture of the size
+// before the drag until the mouse is let go.
+TEST_F(EndToEnd, DuringASizeDragEveryFrameFillsTheNewSizeToItsEdges) {
+  int id = 0, w = 0, h = 0;
+  HWND content = open(L"e2e size drag", id, w, h);
+  ASSERT_NE(content, nullptr);
+  HWND top = GetParent(content);
+  ASSERT_TRUE(frame(id));
+  RECT outer;
+  GetWindowRect(top, &outer);
+  const int ow = outer.right - outer.left, oh = outer.bottom - outer.top;
+  struct Step {
+    int dw, dh;  // the outer size against the one before the drag
+  } steps[] = {{60, 40}, {150, 90}, {150, 0}, {-80, -60}, {20, 10}};
+  SendMessageW(top, WM_ENTERSIZEMOVE, 0, 0);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(testing::Message() << "outer " << ow + step.dw << "x" << oh + step.dh);
+    SetWindowPos(top, nullptr, 0, 0, ow + step.dw, oh + step.dh,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT client = {};
+    GetClientRect(top, &client);
+    const int cw = client.right, ch = client.bottom;
+    ASSERT_TRUE(within(2000, [&] {
+      getSize(id, &w, &h);
+      return w == cw && h == ch;
+    })) << "the library reports " << w << "x" << h << ", the window is " << cw << "x" << ch;
+    // Wine's copy of a child window's picture to its X window follows a new
+    // size from the second present on (measured: the first shows the old
+    // size's picture in the corner, whatever the library draws); the
+    // buffers' size at each frame is checked in render_frame_test.cpp.
+    const std::vector<uint32_t> px = presentAndCapture(cw, ch, [&] {
+      ASSERT_TRUE(frame(id));
+      ASSERT_TRUE(frame(id));
+    });
+    ASSERT_EQ(px.size(), size_t(cw) * ch) << "no picture presented at " << cw << "x" << ch;
+    auto at = [&](int x, int y) { return px[size_t(y) * cw + x]; };
+    // column and row 0 may be cut off by the capture (render_fixture.cpp)
+    for (int y : {1, ch / 4, ch / 2}) {
+      EXPECT_TRUE(sameColour(at(1, y), kRed)) << "left edge, row " << y << ": " << std::hex << at(1, y);
+      EXPECT_TRUE(sameColour(at(cw - 1, y), kBlue)) << "right edge, row " << y << ": " << std::hex << at(cw - 1, y);
+    }
+    EXPECT_TRUE(sameColour(at(cw / 4, 1), kRed)) << "top edge: " << std::hex << at(cw / 4, 1);
+    EXPECT_TRUE(sameColour(at(3 * cw / 4, 1), kBlue)) << "top edge: " << std::hex << at(3 * cw / 4, 1);
+  }
+  SendMessageW(top, WM_EXITSIZEMOVE, 0, 0);
+  ASSERT_TRUE(frame(id));
+}
+
 TEST_F(EndToEnd, CreateAndDestroyWhileTheRenderThreadDrawsAndTheHostPolls) {
   const int threadsBefore = threadsOfThisProcess();
   const int windowsBefore = popoutWindowsOpen();

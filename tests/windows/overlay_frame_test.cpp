@@ -250,3 +250,45 @@ TEST_F(OverlayDllTest, EngineStateAndReferencesAreKeptAndTheMapViewGoesAtUnload)
 }
 
 }  // namespace
+
+namespace {
+
+// The overlay's labels fade with "Map Elements" as its map image does: at a
+// map alpha of 0.3 a thick leader line's middle is its two strokes laid over
+// the faded image at 0.3 of their alphas.
+TEST_F(OverlayDllTest, LabelsFadeWithTheMapImage) {
+  auto setLabels = engineExport<decltype(&KXPOPOUT_SetTrackLabels)>(engine, "KXPOPOUT_SetTrackLabels");
+  auto setStyle = engineExport<decltype(&KXPOPOUT_SetTrackLabelStyle)>(engine, "KXPOPOUT_SetTrackLabelStyle");
+  ASSERT_NE(setLabels, nullptr);
+  ASSERT_NE(setStyle, nullptr);
+  const int record = x.GetOverlayWindowHandle();
+  ASSERT_NE(record, 0);
+  // a nameless label (no text) with one point: a horizontal leader line
+  // along the first quarter's row, through the top-left texel's centre
+  const float labelX = 0.1f, labelY = 0.75f, pointX = 0.4f, pointY = 0.75f, angle = 0, scale = 1;
+  const int first = 0, count = 1;
+  setLabels(record, reinterpret_cast<const KXP_Char16*>(u""), &labelX, &labelY, &pointX, &pointY, &first,
+            &count, &angle, &scale, 1);
+  setStyle(record, 13.0f, 6.0f, 3000.0f, true, false, false, true, 150.0f, 200.0f, true, true, true,
+           true, 200.0f, 8000.0f, false, 8.0f);
+  x.SetOverlayAlpha(1.0f);
+  x.SetOverlayMapBgAlpha(1.0f);
+  for (float m : {1.0f, 0.3f}) {
+    SCOPED_TRACE(m);
+    x.SetOverlayMapAlpha(m);
+    for (int i = 0; i < 2; ++i) {
+      input(5, 5);
+      frame();
+    }
+    const MapRect r = mapRect();
+    const std::vector<uint32_t> p = pixels();
+    const Rgb image = mix(kWindowBg, tinted(kTexels[0]), m);
+    const Rgb dark = mix(image, {0, 0, 0}, 180.0f / 255.0f * m);
+    const Rgb want = mix(dark, {255, 255, 255}, 220.0f / 255.0f * m);
+    const uint32_t line = at(p, r.px(0.25f), r.py(0.25f));
+    EXPECT_TRUE(closeRgb(line, want, 6.0f)) << std::hex << line << std::dec << " want " << want.r << ","
+                                            << want.g << "," << want.b;
+  }
+}
+
+}  // namespace

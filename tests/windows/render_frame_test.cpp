@@ -62,15 +62,14 @@ class WindowFrameTest : public RenderTest {
   }
 };
 
-TEST_F(WindowFrameTest, NothingIsDrawnWithoutATextureOrWhileSizing) {
+// While the player drags an edge (inSizeMove) frames go on: the picture
+// follows the window instead of freezing until the mouse is let go.
+TEST_F(WindowFrameTest, NothingIsDrawnWithoutATextureButFramesGoOnWhileSizing) {
   window.create(160, 120);
   frame(window);
   EXPECT_EQ(window.record->swapChain, nullptr);
   setTexture(texture, 0, 0, 1, 1);
   window.record->inSizeMove = true;
-  frame(window);
-  EXPECT_EQ(window.record->swapChain, nullptr);
-  window.record->inSizeMove = false;
   frame(window);
   EXPECT_NE(window.record->swapChain, nullptr);
   EXPECT_NE(window.record->renderTargetView, nullptr);
@@ -100,6 +99,42 @@ TEST_F(WindowFrameTest, SwapChainFollowsTheClientSizeAndSurvivesSizeZero) {
   EXPECT_EQ(d.BufferCount, 2u);
   EXPECT_EQ(d.SwapEffect, DXGI_SWAP_EFFECT_DISCARD);
   EXPECT_EQ(d.OutputWindow, window.content);
+}
+
+// A size drag: every frame between the steps draws, at the step's size. The
+// buffers follow in place (one swap chain through the drag, resized once per
+// frame at most).
+TEST_F(WindowFrameTest, DuringASizeDragEachFrameDrawsAtTheNewSize) {
+  window.create(160, 120);
+  setTexture(texture, 0, 0, 1, 1);
+  frame(window);
+  IDXGISwapChain* const first = window.record->swapChain;
+  ASSERT_NE(first, nullptr);
+  window.record->inSizeMove = true;
+  const struct {
+    int w, h;
+  } steps[] = {{200, 150}, {260, 150}, {120, 90}, {121, 91}, {300, 200}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(testing::Message() << step.w << "x" << step.h);
+    SetWindowPos(window.content, nullptr, 0, 0, step.w, step.h, SWP_NOZORDER | SWP_NOACTIVATE);
+    window.record->clientWidth = step.w;
+    window.record->clientHeight = step.h;
+    frame(window);
+    EXPECT_EQ(window.record->swapChain, first);
+    DXGI_SWAP_CHAIN_DESC d = {};
+    window.record->swapChain->GetDesc(&d);
+    EXPECT_EQ(d.BufferDesc.Width, UINT(step.w));
+    EXPECT_EQ(d.BufferDesc.Height, UINT(step.h));
+    ID3D11Texture2D* buffer = nullptr;
+    ASSERT_TRUE(SUCCEEDED(window.record->swapChain->GetBuffer(0, __uuidof(ID3D11Texture2D),
+                                                               reinterpret_cast<void**>(&buffer))));
+    D3D11_TEXTURE2D_DESC b = {};
+    buffer->GetDesc(&b);
+    buffer->Release();
+    EXPECT_EQ(b.Width, UINT(step.w));
+    EXPECT_EQ(b.Height, UINT(step.h));
+  }
+  window.record->inSizeMove = false;
 }
 
 TEST_F(WindowFrameTest, FirstFrameTakesTheDeviceFromTheTexture) {
@@ -264,17 +299,18 @@ TEST_F(WindowFrameTest, PresentedPixelsShowTheTextureSubRectangle) {
 TEST_F(WindowFrameTest, WheelReachesTheUiOnceInNotches) {
   window.create(64, 64);
   ASSERT_TRUE(uiReady.load());
-  window.record->wheelDelta = 240;
+  pushUiInput(window.record->uiInput, uiWheel(120));
+  pushUiInput(window.record->uiInput, uiWheel(120));
   feedWindowInput(*window.record, 64, 64);
   EXPECT_EQ(ImGui::GetIO().MouseWheel, 2.0f);
-  EXPECT_EQ(window.record->wheelDelta.load(), 0);
+  EXPECT_EQ(window.record->uiInput.count, 0);
   feedWindowInput(*window.record, 64, 64);
   EXPECT_EQ(ImGui::GetIO().MouseWheel, 0.0f);
-  // a whole frame consumes it as well
+  // a whole frame takes it as well
   setTexture(texture, 0, 0, 1, 1);
-  window.record->wheelDelta = -120;
+  pushUiInput(window.record->uiInput, uiWheel(-120));
   frame(window);
-  EXPECT_EQ(window.record->wheelDelta.load(), 0);
+  EXPECT_EQ(window.record->uiInput.count, 0);
 }
 
 TEST_F(WindowFrameTest, WithoutUiThePictureIsStillPresentedAndUiWantsMouseKept) {

@@ -1,10 +1,11 @@
 // A pop-out window's swap chain and view when the window closes, with the
 // plug-in linked in: handed over without waiting for a render event and
-// released by the render thread at its next one, by the window thread when
-// none comes, by device shutdown when that comes first, by the render thread
-// when a frame held them too long, never twice and never while a frame uses
-// them; a closed window gets no new swap chain. Stand-ins whose Release
-// records the thread show who let go.
+// released by the render thread at its next one (never by an event of a
+// thread that did not draw them), by the window thread when none comes, by
+// device shutdown when that comes first, by the render thread when a frame
+// held them too long, never twice and never while a frame uses them; a closed
+// window gets no new swap chain. Stand-ins whose Release records the thread
+// show who let go.
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -134,6 +135,29 @@ TEST_F(WindowTargetsTest, HandedOverWithoutARenderEventAndReleasedAtTheNextOne) 
   awaitTargetsReleased(handOver);
   expectReleasedOnceOn(renderThread);
   EXPECT_EQ(handOverWindowTargets(*window.record), nullptr);  // nothing left to hand over
+}
+
+// Under Wine, a swap chain let go of on a thread that does not draw into it
+// leaves the drawing thread's GL context on the freed swap chain, and its
+// draws are lost (e2e_overlay_close_test.cpp): an event from another thread,
+// here the host's calling the render-event function itself, leaves it listed.
+TEST_F(WindowTargetsTest, ReleasedOnlyAtAnEventOfTheThreadThatDrewThem) {
+  window.create(64, 48);
+  window.record->frameTexture = texture;
+  frame(window);
+  IDXGISwapChain* swapChain = window.record->swapChain;
+  ASSERT_NE(swapChain, nullptr);
+  swapChain->AddRef();  // kept past the plug-in's release, to count it
+  const ULONG held = engineRefCount(swapChain);
+  window.record->open = false;
+  const TargetsHandOverRef handOver = handOverWindowTargets(*window.record);
+  ASSERT_NE(handOver, nullptr);
+  RenderEventFunc(0);
+  EXPECT_EQ(engineRefCount(swapChain), held) << "released on a thread that never drew into it";
+  ASSERT_TRUE(engineRenderEvent(engine, 0));
+  awaitTargetsReleased(handOver);
+  EXPECT_EQ(engineRefCount(swapChain), held - 1);
+  engineOnRenderThread(engine, [swapChain] { swapChain->Release(); });
 }
 
 TEST_F(WindowTargetsTest, WithoutRenderEventsTheWindowThreadReleasesThemItself) {

@@ -11,6 +11,7 @@
 #include "support/dll_host.h"
 #include "support/registered_window.h"
 #include "support/win_test_util.h"
+#include "window/window_dpi_win32.h"
 #include "window/window_procs_win32.h"
 
 namespace {
@@ -70,6 +71,25 @@ TEST_F(PopoutDpi, WindowsArePerMonitorAwareWhateverTheHostThreadIs) {
     destroy(id);
     id = 0;
   }
+}
+
+// Wine 8 refuses per-monitor v2 and starts every thread per-monitor aware,
+// so the windows above cannot show the first form being taken: a thread set
+// unaware here can.
+TEST(DpiAwareness, AnUnawareThreadBecomesPerMonitorAwareWithOrWithoutV2) {
+  const DPI_AWARENESS_CONTEXT before = SetThreadDpiAwarenessContext(DPI_AWARENESS_CONTEXT_UNAWARE);
+  ASSERT_NE(before, nullptr);
+  makeThreadPerMonitorDpiAware();
+  const DPI_AWARENESS_CONTEXT now = GetThreadDpiAwarenessContext();
+  SetThreadDpiAwarenessContext(before);
+  EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(now), DPI_AWARENESS_PER_MONITOR_AWARE);
+}
+
+TEST(DpiAwareness, AWindowThatIsGoneReadsNinetySix) {
+  HWND gone = CreateWindowExW(0, L"STATIC", L"vn gone", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(gone, nullptr);
+  DestroyWindow(gone);
+  EXPECT_EQ(windowDpi(gone), 96);
 }
 
 TEST_F(PopoutDpi, DpiChangeTakesTheSuggestedRectangleAndKeepsFractionalEvents) {

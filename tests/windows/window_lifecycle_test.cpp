@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -17,6 +18,7 @@
 
 #include "support/win_test_util.h"
 #include "support/dll_host.h"
+#include "windows/dll_suite.h"
 #include "support/process_counts.h"
 
 namespace {
@@ -42,6 +44,7 @@ struct PopoutApi {
   int (*create)(const wchar_t*, int, int) = nullptr;
   void (*destroy)(int) = nullptr;
   void (*getSize)(int, int*, int*) = nullptr;
+  bool (*isOpen)(int) = nullptr;  // checked by the test that needs it
   void (*getState)(int, int*, int*, float*, float*) = nullptr;
   int (*poll)(int, InputEvent*, int) = nullptr;
   void (*setFollow)(int, bool) = nullptr;
@@ -53,6 +56,7 @@ struct PopoutApi {
     create = host.fn<decltype(create)>("KXPOPOUT_CreateWindow");
     destroy = host.fn<decltype(destroy)>("KXPOPOUT_DestroyWindow");
     getSize = host.fn<decltype(getSize)>("KXPOPOUT_GetWindowSize");
+    isOpen = host.fn<decltype(isOpen)>("KXPOPOUT_IsWindowOpen");
     getState = host.fn<decltype(getState)>("KXPOPOUT_GetPersistedState");
     poll = host.fn<decltype(poll)>("KXPOPOUT_PollInputEvents");
     setFollow = host.fn<decltype(setFollow)>("KXPOPOUT_SetFollowPlayer");
@@ -84,23 +88,10 @@ bool menuChecked(HWND hwnd) {
 }
 
 
-struct PopoutWindows : ::testing::Test {
-  // Some tests leave window threads running past destroy on purpose: the
-  // library stays loaded under them for the whole suite, and is given back
-  // once those threads have had time to return out of it.
-  static DllHost*& suiteLoad() {
-    static DllHost* load = nullptr;
-    return load;
-  }
-  static void SetUpTestSuite() {
-    suiteLoad() = new DllHost();
-    suiteLoad()->load();
-  }
-  static void TearDownTestSuite() {
-    Sleep(500);
-    delete suiteLoad();
-    suiteLoad() = nullptr;
-  }
+// Some tests leave window threads running past destroy on purpose: the
+// library stays loaded under them for the whole suite, and is given back
+// once those threads have had time to return out of it.
+struct PopoutWindows : DllSuite<PopoutWindows, 500> {
   PopoutApi api;
   std::wstring mods = exeFolder() + L"Mods\\";
   std::wstring folder = mods + L"Vantor\\";
@@ -287,6 +278,126 @@ TEST_F(PopoutWindows, WindowSizeIsTheClientSizeAndZeroWhileMinimisedClosedOrUnkn
   SendMessageW(frame, WM_CLOSE, 0, 0);
   EXPECT_EQ(api.size(id), std::make_pair(0, 0));
   for (int unknown : {0, -1, 999999}) EXPECT_EQ(api.size(unknown), std::make_pair(0, 0));
+}
+
+// The file as another program sees it, read without keeping a save from
+// replacing it meanwhile.
+std::string readShared(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::string();
+  char buffer[512];
+  DWORD got = 0;
+  const bool ok = ReadFile(file, buffer, sizeof buffer, &got, nullptr);
+  CloseHandle(file);
+  return ok ? std::string(buffer, got) : std::string();
+}
+
+// The game keeps every core busy (eight threads at least) when the player
+// closes a window: within 50 ms of WM_CLOSE the host must see it closed and
+// the file must hold its settings, whatever may wait after that. A scanner
+// that has the file open when the close comes (as indexers and virus
+// scanners do) delays the file's replacement, never the close.
+TEST_F(PopoutWindows, ThePlayersCloseSavesAndClosesWithinMillisecondsWhileEveryCoreIsBusy) {
+  ASSERT_NE(api.isOpen, nullptr) << "KXPOPOUT_IsWindowOpen is not exported";
+  makeSettingsFolder();
+  std::atomic<bool> spinning{true};
+  std::vector<std::thread> busy;
+  const unsigned threads = std::max(8u, std::thread::hardware_concurrency());
+  for (unsigned i = 0; i < threads; ++i)
+    busy.emplace_back([&] {
+      volatile unsigned sink = 0;
+      while (spinning.load(std::memory_order_relaxed)) sink = sink + 1;
+    });
+  struct Case {
+    const char* name;
+    DWORD scannerHoldsMs;  // 0: nobody else has the file open
+  } cases[] = {{"every core busy", 0}, {"every core busy, a scanner reading the file", 150}};
+  struct Took {
+    std::string name;
+    long long closed = -1, saved = -1;
+    DWORD scanner = 0;
+  };
+  std::vector<Took> closes;
+  int round = 0;
+  for (const Case& c : cases) {
+    for (int i = 0; i < 3; ++i) {
+      ++round;
+      const std::wstring title = L"vn busy close " + std::to_wstring(round);
+      int id = 0;
+      HWND frame = openShown(title.c_str(), id, 600, 420);
+      ASSERT_TRUE(frame);
+      const float zoom = 1000.0f + round;
+      api.setZoom(id, zoom);
+      Sleep(300);  // the player closes it a while after it opened
+      char line[32];
+      snprintf(line, sizeof line, "mapZoom=%.1f\r\n", zoom);
+      HANDLE scanner = INVALID_HANDLE_VALUE;
+      if (c.scannerHoldsMs) {
+        scanner = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(scanner, INVALID_HANDLE_VALUE) << "no file left by the close before";
+      }
+      Took took;
+      took.name = c.name;
+      took.scanner = c.scannerHoldsMs;
+      const auto start = std::chrono::steady_clock::now();
+      PostMessageW(frame, WM_CLOSE, 0, 0);
+      while ((took.closed < 0 || took.saved < 0) &&
+             std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+        const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now() - start).count();
+        if (scanner != INVALID_HANDLE_VALUE && ms >= c.scannerHoldsMs) {
+          CloseHandle(scanner);
+          scanner = INVALID_HANDLE_VALUE;
+        }
+        if (took.closed < 0 && !api.isOpen(id)) took.closed = ms;
+        if (took.saved < 0 && readShared(file).find(line) != std::string::npos) took.saved = ms;
+        Sleep(1);
+      }
+      if (scanner != INVALID_HANDLE_VALUE) CloseHandle(scanner);
+      closes.push_back(took);
+      within(3000, [&] { return !IsWindow(frame); });
+    }
+  }
+  spinning = false;
+  for (std::thread& t : busy) t.join();
+  for (const Took& t : closes) {
+    printf("%s (%u threads): closed for the host after %lld ms, saved after %lld ms\n",
+           t.name.c_str(), threads, t.closed, t.saved);
+    EXPECT_GE(t.closed, 0) << t.name << ": never closed for the host";
+    EXPECT_GE(t.saved, 0) << t.name << ": never saved";
+    EXPECT_LT(t.closed, 50) << t.name;
+    EXPECT_LT(t.saved, static_cast<long long>(t.scanner) + 50) << t.name;
+  }
+}
+
+// Minimised, a window reports 0 by 0 as a closed one does: only the open
+// state tells the host whether to free it.
+TEST_F(PopoutWindows, OpenFromCreateThroughMinimiseUntilThePlayerClosesOrTheHostDestroys) {
+  ASSERT_NE(api.isOpen, nullptr) << "KXPOPOUT_IsWindowOpen is not exported";
+  int id = 0;
+  HWND frame = openShown(L"vn open", id);
+  ASSERT_NE(id, 0);
+  EXPECT_TRUE(api.isOpen(id));
+  ShowWindow(frame, SW_MINIMIZE);
+  EXPECT_TRUE(within(2000, [&] { return api.size(id) == std::make_pair(0, 0); }));
+  EXPECT_TRUE(api.isOpen(id)) << "minimised taken for closed";
+  ShowWindow(frame, SW_RESTORE);
+  EXPECT_TRUE(within(2000, [&] { return api.size(id).first > 0; }));
+  EXPECT_TRUE(api.isOpen(id));
+  PostMessageW(frame, WM_SYSCOMMAND, SC_CLOSE, 0);  // the player's close
+  EXPECT_TRUE(within(2000, [&] { return !api.isOpen(id); }));
+  EXPECT_TRUE(within(3000, [&] { return !IsWindow(frame); }));
+  EXPECT_FALSE(api.isOpen(id)) << "still registered, and closed";
+
+  int other = 0;
+  openShown(L"vn open other", other);
+  ASSERT_NE(other, 0);
+  EXPECT_TRUE(api.isOpen(other));
+  api.destroy(other);
+  EXPECT_FALSE(api.isOpen(other)) << "destroyed by the host";
+  for (int unknown : {0, -1, 999999}) EXPECT_FALSE(api.isOpen(unknown)) << unknown;
 }
 
 TEST_F(PopoutWindows, MouseMessagesReachTheHostAsEventsWithFractionalPositions) {

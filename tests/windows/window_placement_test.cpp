@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/dll_host.h"
+#include "windows/dll_suite.h"
 #include "support/win_test_util.h"
 
 namespace {
@@ -76,20 +77,7 @@ POINT gapPoint() {
   return POINT{right + 100, top + 100};
 }
 
-struct PopoutPlacement : ::testing::Test {
-  static DllHost*& suiteLoad() {
-    static DllHost* load = nullptr;
-    return load;
-  }
-  static void SetUpTestSuite() {
-    suiteLoad() = new DllHost();
-    suiteLoad()->load();
-  }
-  static void TearDownTestSuite() {
-    Sleep(200);  // window threads return out of the library
-    delete suiteLoad();
-    suiteLoad() = nullptr;
-  }
+struct PopoutPlacement : DllSuite<PopoutPlacement> {
   int (*create)(const wchar_t*, int, int) = nullptr;
   void (*destroy)(int) = nullptr;
   void (*getSize)(int, int*, int*) = nullptr;

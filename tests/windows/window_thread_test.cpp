@@ -1,7 +1,8 @@
 // A pop-out window's thread with the library linked in, so the test can watch
 // the record: the record a window is bound to is alive for every message the
 // window gets, also when a stray WM_QUIT ends the thread's loop after the
-// host's destroy gave up waiting and let go of its reference.
+// host's destroy gave up waiting and let go of its reference; and a thread
+// that ends without WM_CLOSE still tells a later destroy that it is closed.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -63,6 +64,32 @@ TEST(WindowThreadEnd, AStrayQuitAfterDestroyGaveUpStillDestroysTheWindowOnALiveR
   UnhookWindowsHookEx(hold);
   CloseHandle(thread);
   watchedFrame = nullptr;
+}
+
+// A WM_QUIT from elsewhere (another library's PostQuitMessage on this
+// thread, say) ends the loop before any WM_CLOSE: the window is destroyed on
+// the way out, and the host's destroy must not wait its whole bound for it.
+TEST(WindowThreadEnd, AQuitWithoutCloseLeavesNothingForDestroyToWaitFor) {
+  const int id = KXPOPOUT_CreateWindow(L"vn quit without close", 400, 300);
+  ASSERT_NE(id, 0);
+  HWND frame = FindWindowW(L"VantorNative_FloatWindow", L"vn quit without close");
+  ASSERT_NE(frame, nullptr);
+  const WindowRef record = registryFind(id);
+  ASSERT_TRUE(record);
+  HANDLE closed = static_cast<HANDLE>(record->closedEvent.get());
+  const DWORD threadId = GetWindowThreadProcessId(frame, nullptr);
+  HANDLE thread = OpenThread(SYNCHRONIZE, FALSE, threadId);
+  ASSERT_NE(thread, nullptr);
+
+  PostThreadMessageW(threadId, WM_QUIT, 0, 0);
+  EXPECT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
+  EXPECT_FALSE(IsWindow(frame));
+  EXPECT_EQ(WaitForSingleObject(closed, 0), WAIT_OBJECT_0) << "the thread ended without saying so";
+  const ULONGLONG before = GetTickCount64();
+  KXPOPOUT_DestroyWindow(id);
+  EXPECT_LT(GetTickCount64() - before, 1000u) << "destroy waited for a thread that had ended";
+  EXPECT_FALSE(registryFind(id));
+  CloseHandle(thread);
 }
 
 }  // namespace
