@@ -1,6 +1,7 @@
-// Lays out a window's track labels (measure, spread, avoid, tether), or takes
-// the view's last layout when nothing it was made from has changed, and draws
-// leader lines and outlined, optionally turned texts. Render thread, inside a
+// Lays out a window's track labels (measure, spread, avoid, tether, hide),
+// or takes the view's last layout when nothing it was made from has changed,
+// and draws leader lines and outlined, optionally turned texts, or copies
+// the view's last drawing of an unchanged layout. Render thread, inside a
 // UI frame; the label lock is held only to take the current set.
 #include "labels/track_label_draw.h"
 
@@ -12,15 +13,20 @@
 
 #include "core/guard.h"
 #include "labels/track_label_data.h"
+#include "labels/track_label_hide.h"
 #include "labels/track_label_layout.h"
 #include "labels/track_label_reuse.h"
 #include "labels/track_label_spread.h"
+#include "labels/track_label_vertices.h"
+#include "render/ui_shared.h"
 
 namespace {
 
 const ImU32 kLeaderDark = IM_COL32(0, 0, 0, 180);
 const ImU32 kLeaderLight = IM_COL32(255, 255, 255, 220);
 const ImU32 kTextOutline = IM_COL32(0, 0, 0, 220);
+// Outlined glyphs carry the four copies' alpha in their coverage.
+const ImU32 kOutlineGlyphs = IM_COL32(0, 0, 0, 255);
 const ImU32 kTextColour = IM_COL32(255, 255, 255, 255);
 // At 96 DPI, like the layout's distances.
 constexpr float kLeaderDarkExtra = 1.5f;
@@ -38,6 +44,9 @@ enum class Layout { ReuseOrFast, FreshFast, FreshReference };
 struct LabelScratch {
   std::vector<LabelBox> boxes;
   std::vector<ImVec2> anchors;
+  std::vector<LabelTextBox> texts;  // for hiding overlapping labels
+  std::vector<uint8_t> hasText;
+  std::vector<float> scales;
   TrackLabelLayout fresh;  // a test's or the benchmark's layout, kept apart from the views'
 };
 
@@ -50,6 +59,18 @@ LabelScratch& labelScratch() {
 // from being read past its 64 bytes.
 const char* nameEnd(const TrackLabel& label) {
   return label.name + strnlen(label.name, sizeof(label.name));
+}
+
+// A size of 0 or less, which the UI library would draw at its default size
+// (0) or mirrored, or one that is not finite, draws no text.
+bool drawableFontSize(float size) { return size > 0.0f && size <= FLT_MAX; }
+
+float labelFontSize(const TrackLabel& label, float fontSizeMax, float scale) {
+  return fontSizeMax * label.scale * scale;
+}
+
+bool drawsText(const TrackLabel& label, float fontSizeMax, float scale) {
+  return drawableFontSize(labelFontSize(label, fontSizeMax, scale)) && label.name[0] != '\0';
 }
 
 // What the measuring pass reads of the font: its size and advances.
@@ -66,10 +87,38 @@ void describeFont(const ImFont* font, TrackLabelLayoutInputs& in) {
     hash = (hash ^ bits) * 16777619u;
   }
   in.advanceHash = hash;
+  in.fontGeneration = uiShared().fontGeneration;
 }
 
-// Measure, spread, avoid, tether: the final centre and the text size of
-// every label.
+// After the passes: which labels' texts stay clear of the larger or earlier
+// ones, their boxes turned as their texts are.
+void leaveOutOverlaps(const std::vector<TrackLabel>& labels, const TrackLabelLayoutInputs& in, ImVec2 origin,
+                  ImVec2 size, TrackLabelLayout& out) {
+  const size_t n = labels.size();
+  LabelScratch& s = labelScratch();
+  s.texts.resize(n);
+  s.hasText.resize(n);
+  s.scales.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    const TrackLabel& label = labels[i];
+    float cs = 1.0f, sn = 0.0f;
+    if (in.parallel) {
+      const float a = label.angle * kDegToRad;
+      cs = std::cos(a);
+      sn = std::sin(a);
+    }
+    s.texts[i] = {out.centres[2 * i], out.centres[2 * i + 1], out.textSizes[2 * i] / 2.0f,
+                  out.textSizes[2 * i + 1] / 2.0f, cs, sn};
+    s.hasText[i] = drawsText(label, in.fontSizeMax, in.scale);
+    s.scales[i] = label.scale;
+  }
+  out.shown.resize(n);
+  hideOverlappingLabels(s.texts.data(), s.hasText.data(), s.scales.data(), n, origin.x, origin.y,
+                        origin.x + size.x, origin.y + size.y, out.shown.data());
+}
+
+// Measure, spread, avoid, tether, and with hiding on the labels left out:
+// the final centre and the text size of every label.
 void layOut(const TrackLabelSet& set, const ImFont* font, ImVec2 origin, ImVec2 size,
             const TrackLabelLayoutInputs& in, SpreadPass pass, uint64_t workCap, TrackLabelLayout& out) {
   const std::vector<TrackLabel>& labels = set.labels;
@@ -84,8 +133,9 @@ void layOut(const TrackLabelSet& set, const ImFont* font, ImVec2 origin, ImVec2 
 
   for (size_t i = 0; i < n; ++i) {
     const TrackLabel& label = labels[i];
-    const ImVec2 text = font->CalcTextSizeA(in.fontSizeMax * label.scale * in.scale, FLT_MAX, 0.0f,
-                                            label.name, nameEnd(label));
+    const float px = labelFontSize(label, in.fontSizeMax, in.scale);
+    const ImFont* labelFont = labelFontForSize(font, px, in.scale);
+    const ImVec2 text = labelFont->CalcTextSizeA(px, FLT_MAX, 0.0f, label.name, nameEnd(label));
     out.textSizes[2 * i] = text.x;
     out.textSizes[2 * i + 1] = text.y;
     s.anchors[i] = screenPoint(label.x, label.y, origin, size);
@@ -113,10 +163,17 @@ void layOut(const TrackLabelSet& set, const ImFont* font, ImVec2 origin, ImVec2 
 
   for (size_t i = 0; i < n; ++i) {
     tetherToAnchor(s.boxes[i], s.anchors[i], in.scale);
+    if (in.hasArea) {
+      keepInsideArea(s.boxes[i], ImVec2(in.areaMinX, in.areaMinY), ImVec2(in.areaMaxX, in.areaMaxY),
+                     in.parallel ? labels[i].angle : 0.0f);
+    }
     const ImVec2 c = boxCentre(s.boxes[i]);
     out.centres[2 * i] = c.x;
     out.centres[2 * i + 1] = c.y;
   }
+
+  out.shown.clear();
+  if (in.hideOverlaps) leaveOutOverlaps(labels, in, origin, size, out);
 }
 
 // The text's upright layout keeps every glyph that can lie inside the clip
@@ -136,60 +193,113 @@ ImVec4 uprightClip(ImVec4 clip, ImVec2 c, float cs, float sn) {
   return r;
 }
 
-// A size of 0 or less, which the UI library would draw at its default size
-// (0) or mirrored, or one that is not finite, draws no text.
-bool drawableFontSize(float size) { return size > 0.0f && size <= FLT_MAX; }
-
 struct DrawStyle {
   float fontSizeMax;
   float lineWeight;
   bool leaderLines;
   bool parallel;
   float scale;
+  float alpha;  // in (0, 1]
 };
 
+// A colour with its alpha times the view's; 1 leaves it as it is.
+ImU32 faded(ImU32 col, float alpha) {
+  if (alpha >= 1.0f) return col;
+  const float a = static_cast<float>(col >> IM_COL32_A_SHIFT) * alpha + 0.5f;
+  return (col & ~IM_COL32_A_MASK) | (static_cast<ImU32>(a) << IM_COL32_A_SHIFT);
+}
+
+// A text's draws: the outline, then the text on top.
+struct TextDraws {
+  int count = 0;
+  const ImFont* font[5];
+  ImVec2 at[5];
+  ImU32 colour[5];
+};
+
+// The font's outlined glyphs (outline) give the outline in one text draw;
+// without them, four dark copies one pixel (times scale) off.
+TextDraws textDraws(const ImFont* font, const ImFont* outline, const DrawStyle& style, ImVec2 t) {
+  TextDraws d;
+  auto add = [&](const ImFont* f, ImVec2 at, ImU32 colour) {
+    d.font[d.count] = f;
+    d.at[d.count] = at;
+    d.colour[d.count++] = faded(colour, style.alpha);
+  };
+  if (outline) {
+    add(outline, t, kOutlineGlyphs);
+  } else {
+    const float o = 1.0f * style.scale;
+    add(font, ImVec2(t.x - o, t.y), kTextOutline);
+    add(font, ImVec2(t.x + o, t.y), kTextOutline);
+    add(font, ImVec2(t.x, t.y - o), kTextOutline);
+    add(font, ImVec2(t.x, t.y + o), kTextOutline);
+  }
+  add(font, t, kTextColour);
+  return d;
+}
+
+// Notes a font the drawing used, once.
+void noteFont(TrackLabelDrawing* keep, const ImFont* font) {
+  if (!keep || !font) return;
+  if (std::find(keep->fonts.begin(), keep->fonts.end(), font) == keep->fonts.end()) keep->fonts.push_back(font);
+}
+
+// Leader lines and texts; what they add to the list is kept in `keep` (a
+// view's drawing, keyed by key) when given.
 void emit(const TrackLabelSet& set, const TrackLabelLayout& layout, ImDrawList* drawList,
-          const ImFont* font, ImVec2 origin, ImVec2 size, const DrawStyle& style) {
+          const ImFont* viewFont, ImVec2 origin, ImVec2 size, const DrawStyle& style,
+          TrackLabelDrawing* keep = nullptr, const TrackLabelDrawKey* key = nullptr) {
+  const TrackLabelDrawStart start = startTrackLabelDrawing(*drawList);
+  if (keep) {
+    keep->codepoints.clear();
+    keep->fonts.clear();
+  }
   const std::vector<TrackLabel>& labels = set.labels;
   const size_t n = labels.size();
   const size_t storedPoints = std::min(set.pointX.size(), set.pointY.size());
   const float* pointX = set.pointX.data();
   const float* pointY = set.pointY.data();
   auto centreOf = [&](size_t i) { return ImVec2(layout.centres[2 * i], layout.centres[2 * i + 1]); };
+  const bool hiding = !layout.shown.empty();
+  auto hidden = [&](size_t i) { return hiding && !layout.shown[i]; };
 
   // every leader line before any text, so texts cover lines
   const float weight = style.lineWeight * style.scale;
   const float darkWeight = weight + kLeaderDarkExtra * style.scale;
   const float shortest = kLeaderMinLength * style.scale;
-  const float outline = 1.0f * style.scale;
+  const ImU32 leaderDark = faded(kLeaderDark, style.alpha), leaderLight = faded(kLeaderLight, style.alpha);
   if (style.leaderLines) {
     for (size_t i = 0; i < n; ++i) {
+      if (hidden(i)) continue;
       const ImVec2 c = centreOf(i);
       const PointRun run = clippedRun(labels[i], storedPoints);
       for (size_t p = run.begin; p < run.end; ++p) {
         const ImVec2 q = screenPoint(pointX[p], pointY[p], origin, size);
         const float dx = q.x - c.x, dy = q.y - c.y;
         if (!(dx * dx + dy * dy >= shortest * shortest)) continue;
-        drawList->AddLine(c, q, kLeaderDark, darkWeight);
-        drawList->AddLine(c, q, kLeaderLight, weight);
+        drawList->AddLine(c, q, leaderDark, darkWeight);
+        drawList->AddLine(c, q, leaderLight, weight);
       }
     }
   }
 
   for (size_t i = 0; i < n; ++i) {
     const TrackLabel& label = labels[i];
-    const float fontSize = style.fontSizeMax * label.scale * style.scale;
+    if (!drawsText(label, style.fontSizeMax, style.scale) || hidden(i)) continue;
+    const float fontSize = labelFontSize(label, style.fontSizeMax, style.scale);
     const char* end = nameEnd(label);
-    if (!drawableFontSize(fontSize) || end == label.name) continue;
+    if (keep) noteDrawnText(*keep, label.name, end);
+    // large labels from the outline font rasterised near their size
+    const ImFont* font = labelFontForSize(viewFont, fontSize, style.scale);
+    const ImFont* outline = uiOutlinedFont(font);
+    noteFont(keep, font);
+    noteFont(keep, outline);
     const ImVec2 c = centreOf(i);
     const ImVec2 t(c.x - layout.textSizes[2 * i] / 2.0f, c.y - layout.textSizes[2 * i + 1] / 2.0f);
-    const ImVec2 at[5] = {{t.x - outline, t.y}, {t.x + outline, t.y}, {t.x, t.y - outline},
-                          {t.x, t.y + outline}, t};
-    const ImU32 colour[5] = {kTextOutline, kTextOutline, kTextOutline, kTextOutline, kTextColour};
+    const TextDraws d = textDraws(font, outline, style, t);
     if (!style.parallel) {
-      for (int copy = 0; copy < 5; ++copy) {
-        drawList->AddText(font, fontSize, at[copy], colour[copy], label.name, end);
-      }
+      for (int k = 0; k < d.count; ++k) drawList->AddText(d.font[k], fontSize, d.at[k], d.colour[k], label.name, end);
       continue;
     }
     // Turned: laid out upright with a clip rectangle that keeps every glyph
@@ -199,20 +309,27 @@ void emit(const TrackLabelSet& set, const TrackLabelLayout& layout, ImDrawList* 
     const float cs = std::cos(a), sn = std::sin(a);
     const ImVec4 clip = uprightClip(drawList->_CmdHeader.ClipRect, c, cs, sn);
     const int firstVertex = drawList->VtxBuffer.Size;
-    for (int copy = 0; copy < 5; ++copy) {
-      font->RenderText(drawList, fontSize, at[copy], colour[copy], clip, label.name, end);
-    }
+    for (int k = 0; k < d.count; ++k)
+      d.font[k]->RenderText(drawList, fontSize, d.at[k], d.colour[k], clip, label.name, end);
     for (int v = firstVertex; v < drawList->VtxBuffer.Size; ++v) {
       ImVec2& pos = drawList->VtxBuffer.Data[v].pos;
       const float x = pos.x - c.x, y = pos.y - c.y;
       pos = ImVec2(c.x + cs * x - sn * y, c.y + sn * x + cs * y);
     }
   }
+  if (keep) keepTrackLabelDrawing(*keep, *drawList, start, *key);
 }
 
 TrackLabelLayoutInputs layoutInputs(const TrackLabelStyle& style, const ImFont* font, ImVec2 origin,
-                                    ImVec2 size, float scale) {
+                                    ImVec2 size, float scale, const TrackLabelView& view) {
   TrackLabelLayoutInputs in;
+  in.hasArea = view.hasArea;
+  if (view.hasArea) {
+    in.areaMinX = view.areaMin.x;
+    in.areaMinY = view.areaMin.y;
+    in.areaMaxX = view.areaMax.x;
+    in.areaMaxY = view.areaMax.y;
+  }
   in.originX = origin.x;
   in.originY = origin.y;
   in.width = size.x;
@@ -221,12 +338,14 @@ TrackLabelLayoutInputs layoutInputs(const TrackLabelStyle& style, const ImFont* 
   in.fontSizeMax = style.fontSizeMax.load();
   in.spread = style.spreadOverlapping.load();
   in.avoid = style.avoidTrackLines.load();
+  in.hideOverlaps = style.hideOverlaps.load();
+  in.parallel = style.parallelToTrack.load();
   describeFont(font, in);
   return in;
 }
 
 void drawLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec2 size, Layout how,
-                uint64_t workCap, float scale) {
+                uint64_t workCap, float scale, const TrackLabelView& shown) {
   if (drawList == nullptr || !window.trackLabelsEnabled.load()) return;
   const ImFont* font = ImGui::GetFont();
   if (font == nullptr) return;
@@ -238,7 +357,7 @@ void drawLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec
   }
 
   const TrackLabelStyle& style = window.trackLabelStyle;
-  const TrackLabelLayoutInputs in = layoutInputs(style, font, origin, size, scale);
+  const TrackLabelLayoutInputs in = layoutInputs(style, font, origin, size, scale, shown);
   // The host stores any float in the style. Every label's size derives from
   // the font size, so an unusable one (NaN, huge) skips them all for the
   // frame; an unusable weight skips the leader lines: the UI library turns
@@ -247,44 +366,94 @@ void drawLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec
   const float lineWeight = style.lineWeight.load();
   const bool leaderLines =
       style.leaderLines.load() && lineWeight >= 0.0f && lineWeight <= kLabelLineWeightLimit;
-  const DrawStyle drawStyle{in.fontSizeMax, lineWeight, leaderLines, style.parallelToTrack.load(),
-                            scale};
+  // a faded view: alpha in (0, 1]; nothing shows at 0 or below, or NaN
+  const float alpha = shown.alpha >= 1.0f ? 1.0f : shown.alpha;
+  if (!(alpha > 0.0f)) return;
+  const DrawStyle drawStyle{in.fontSizeMax, lineWeight, leaderLines, in.parallel, scale, alpha};
 
-  TrackLabelLayout* layout = &labelScratch().fresh;
-  if (how == Layout::ReuseOrFast) {
-    layout = &view;
-    const bool same = view.set && sameLayoutInputs(view.inputs, in) &&
-                      (view.set == set || sameLabelSet(*view.set, *set));
-    if (same) {
-      view.set = set;  // an identical resend: keep the layout, drop the old set
-    } else {
-      view.set.reset();  // no layout while it is being made
-      layOut(*set, font, origin, size, in, SpreadPass::Fast, workCap, view);
-      view.set = set;
-      view.inputs = in;
+  // labels and leader lines clipped to the view's area
+  struct AreaClip {
+    ImDrawList* list;
+    bool pushed;
+    ~AreaClip() {
+      if (pushed) list->PopClipRect();
+    }
+  } clip{drawList, shown.hasArea};
+  if (shown.hasArea) drawList->PushClipRect(shown.areaMin, shown.areaMax, true);
+
+  if (how != Layout::ReuseOrFast) {
+    TrackLabelLayout& fresh = labelScratch().fresh;
+    layOut(*set, font, origin, size, in, how == Layout::FreshFast ? SpreadPass::Fast : SpreadPass::Reference,
+           workCap, fresh);
+    emit(*set, fresh, drawList, font, origin, size, drawStyle);
+    return;
+  }
+  const bool same = view.set && sameLayoutInputs(view.inputs, in) &&
+                    (view.set == set || sameLabelSet(*view.set, *set));
+  const TrackLabelDrawKey key = trackLabelDrawKey(*drawList, drawStyle.lineWeight, drawStyle.leaderLines,
+                                                  drawStyle.parallel, alpha, uiShared().fontGeneration,
+                                                  uiShared().outlineGlyphs);
+  if (same) {
+    view.set = set;  // an identical resend: keep the layout, drop the old set
+    // unchanged, and drawn into the same kind of list: last frame's vertices again
+    if (trackLabelDrawingHolds(view.drawing, key)) {
+      replayTrackLabelDrawing(view.drawing, *drawList);
+      return;
     }
   } else {
-    layOut(*set, font, origin, size, in, how == Layout::FreshFast ? SpreadPass::Fast : SpreadPass::Reference,
-           workCap, *layout);
+    view.set.reset();  // no layout while it is being made
+    view.drawing.valid = false;
+    layOut(*set, font, origin, size, in, SpreadPass::Fast, workCap, view);
+    view.set = set;
+    view.inputs = in;
   }
-  emit(*set, *layout, drawList, font, origin, size, drawStyle);
+  emit(*set, view, drawList, font, origin, size, drawStyle, &view.drawing, &key);
+}
+
+// A fresh layout into the scratch, for the tests' and the benchmark's
+// look at it: the set laid out (null when a frame would draw nothing).
+std::shared_ptr<const TrackLabelSet> layOutFresh(PopoutWindow& window, ImVec2 origin, ImVec2 size,
+                                                 SpreadPass pass, float scale, const TrackLabelView& shown,
+                                                 TrackLabelLayoutInputs& in) {
+  if (!window.trackLabelsEnabled.load()) return nullptr;
+  const ImFont* font = ImGui::GetFont();
+  if (font == nullptr) return nullptr;
+  std::shared_ptr<const TrackLabelSet> set = currentTrackLabels(window);
+  if (!set || set->labels.empty()) return nullptr;
+  in = layoutInputs(window.trackLabelStyle, font, origin, size, scale, shown);
+  layOut(*set, font, origin, size, in, pass, kSpreadWorkCap, labelScratch().fresh);
+  return set;
 }
 
 std::vector<ImVec2> labelCentres(PopoutWindow& window, ImVec2 origin, ImVec2 size, SpreadPass pass,
-                                 float scale) {
+                                 float scale, const TrackLabelView& shown) {
   std::vector<ImVec2> centres;
-  if (!window.trackLabelsEnabled.load()) return centres;
-  const ImFont* font = ImGui::GetFont();
-  if (font == nullptr) return centres;
-  const std::shared_ptr<const TrackLabelSet> set = currentTrackLabels(window);
-  if (!set || set->labels.empty()) return centres;
-  TrackLabelLayout& layout = labelScratch().fresh;
-  layOut(*set, font, origin, size, layoutInputs(window.trackLabelStyle, font, origin, size, scale),
-         pass, kSpreadWorkCap, layout);
+  TrackLabelLayoutInputs in;
+  const std::shared_ptr<const TrackLabelSet> set = layOutFresh(window, origin, size, pass, scale, shown, in);
+  if (!set) return centres;
+  const TrackLabelLayout& layout = labelScratch().fresh;
   for (size_t i = 0; i < set->labels.size(); ++i) {
     centres.emplace_back(layout.centres[2 * i], layout.centres[2 * i + 1]);
   }
   return centres;
+}
+
+std::vector<LabelTextBox> drawnTexts(PopoutWindow& window, ImVec2 origin, ImVec2 size, float scale,
+                                     const TrackLabelView& shown) {
+  std::vector<LabelTextBox> texts;
+  TrackLabelLayoutInputs in;
+  const std::shared_ptr<const TrackLabelSet> set =
+      layOutFresh(window, origin, size, SpreadPass::Fast, scale, shown, in);
+  if (!set) return texts;
+  const TrackLabelLayout& layout = labelScratch().fresh;
+  for (size_t i = 0; i < set->labels.size(); ++i) {
+    const TrackLabel& label = set->labels[i];
+    if (!drawsText(label, in.fontSizeMax, scale) || (!layout.shown.empty() && !layout.shown[i])) continue;
+    const float a = in.parallel ? label.angle * kDegToRad : 0.0f;
+    texts.push_back({layout.centres[2 * i], layout.centres[2 * i + 1], layout.textSizes[2 * i] / 2.0f,
+                     layout.textSizes[2 * i + 1] / 2.0f, std::cos(a), std::sin(a)});
+  }
+  return texts;
 }
 
 }  // namespace
@@ -293,19 +462,36 @@ void drawTrackLabelsWith(PopoutWindow& window, ImDrawList* drawList, ImVec2 orig
                          SpreadPass pass, uint64_t workCap, float scale) {
   guarded([&] {
     drawLabels(window, drawList, origin, size,
-               pass == SpreadPass::Fast ? Layout::FreshFast : Layout::FreshReference, workCap, scale);
+               pass == SpreadPass::Fast ? Layout::FreshFast : Layout::FreshReference, workCap, scale,
+               TrackLabelView{});
   });
 }
 
 void DrawTrackLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec2 size,
-                     float scale) {
+                     float scale, const TrackLabelView& view) {
   guarded([&] {
-    drawLabels(window, drawList, origin, size, Layout::ReuseOrFast, kSpreadWorkCap, scale);
+    drawLabels(window, drawList, origin, size, Layout::ReuseOrFast, kSpreadWorkCap, scale, view);
   });
 }
 
 std::vector<ImVec2> layOutTrackLabels(PopoutWindow& window, ImVec2 origin, ImVec2 size, SpreadPass pass,
-                                      float scale) {
+                                      float scale, const TrackLabelView& view) {
   return guardedOr(std::vector<ImVec2>{},
-                   [&] { return labelCentres(window, origin, size, pass, scale); });
+                   [&] { return labelCentres(window, origin, size, pass, scale, view); });
+}
+
+std::vector<LabelTextBox> drawnTrackLabelTexts(PopoutWindow& window, ImVec2 origin, ImVec2 size,
+                                               float scale, const TrackLabelView& view) {
+  return guardedOr(std::vector<LabelTextBox>{},
+                   [&] { return drawnTexts(window, origin, size, scale, view); });
+}
+
+TrackLabelView labelsAboveStrip(ImVec2 origin, ImVec2 size, float stripHeight, float alpha) {
+  TrackLabelView view;
+  view.hasArea = true;
+  view.areaMin = origin;
+  const float bottom = size.y - stripHeight;
+  view.areaMax = ImVec2(origin.x + size.x, origin.y + (bottom > 0.0f ? bottom : 0.0f));
+  view.alpha = alpha;
+  return view;
 }

@@ -1,6 +1,8 @@
-// The track label exports: label set, style and the enabled switch. Host
-// thread; each takes the registry lock only for its lookup.
+// The track label exports: label set, style, the enabled switch and hiding
+// of overlapping labels. Host thread; each takes the registry lock only for
+// its lookup.
 #include "core/atomic_store.h"
+#include "core/glyph_demand.h"
 #include "core/guard.h"
 #include "core/window_registry.h"
 #include "labels/track_label_data.h"
@@ -25,7 +27,9 @@ void KXPOPOUT_SetTrackLabels(int id, const KXP_Char16* names, const float* label
                              angle,
                              scale,
                              count};
-    storeTrackLabels(*w, parseTrackLabels(in));
+    TrackLabelSet set = parseTrackLabels(in);
+    for (const TrackLabel& label : set.labels) noteTextGlyphs(label.name, sizeof label.name);
+    storeTrackLabels(*w, std::move(set));
   });
 }
 
@@ -63,6 +67,12 @@ void KXPOPOUT_SetTrackLabelStyle(int id, float fontSizeMax, float lineWeight, fl
 void KXPOPOUT_SetTrackLabelsEnabled(int id, bool enabled) {
   guarded([&] {
     if (WindowRef w = registryFind(id)) atomicStore(w->trackLabelsEnabled, enabled);
+  });
+}
+
+void KXPOPOUT_SetTrackLabelHideOverlaps(int windowId, bool hide) {
+  guarded([&] {
+    if (WindowRef w = registryFind(windowId)) atomicStore(w->trackLabelStyle.hideOverlaps, hide);
   });
 }
 

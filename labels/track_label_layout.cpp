@@ -53,3 +53,36 @@ void tetherToAnchor(LabelBox& box, ImVec2 anchor, float scale) {
     box.top = anchor.y + vy * f - box.hh;
   }
 }
+
+namespace {
+
+// The centre coordinate along one axis that keeps [c - half, c + half]
+// inside [lo, hi], or c itself when it already is or lies wholly outside.
+float insideAlong(float c, float half, float lo, float hi) {
+  const float min = c - half, max = c + half;
+  if (!(max > lo && min < hi)) return c;  // wholly outside: clipped away
+  if (2.0f * half >= hi - lo) return (lo + hi) * 0.5f;
+  if (min < lo) return lo + half;
+  if (max > hi) return hi - half;
+  return c;
+}
+
+}  // namespace
+
+void keepInsideArea(LabelBox& box, ImVec2 areaMin, ImVec2 areaMax, float angleDeg) {
+  float hx = box.hw, hy = box.hh;
+  if (angleDeg != 0.0f) {
+    const float t = angleDeg * kDegToRad;
+    const float cs = std::fabs(std::cos(t)), sn = std::fabs(std::sin(t));
+    hx = cs * box.hw + sn * box.hh;
+    hy = sn * box.hw + cs * box.hh;
+  }
+  const ImVec2 c = boxCentre(box);
+  // a box wholly outside along either axis shows nothing: it stays
+  if (!(c.x + hx > areaMin.x && c.x - hx < areaMax.x && c.y + hy > areaMin.y && c.y - hy < areaMax.y))
+    return;
+  const float x = insideAlong(c.x, hx, areaMin.x, areaMax.x);
+  const float y = insideAlong(c.y, hy, areaMin.y, areaMax.y);
+  if (x != c.x) box.left = x - box.hw;
+  if (y != c.y) box.top = y - box.hh;
+}

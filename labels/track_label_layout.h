@@ -40,3 +40,10 @@ void avoidTrackLine(LabelBox& box, const TrackLabel& label, PointRun run, const 
 // Pulls a box whose centre ended farther than 60 pixels (times scale) from
 // its anchor back to exactly that, in the same direction.
 void tetherToAnchor(LabelBox& box, ImVec2 anchor, float scale);
+
+// The last step: a box that crosses the area's edge (partly inside, partly
+// outside) is moved just inside it; one wholly inside or wholly outside
+// stays. angleDeg turns the box about its centre (a label parallel to its
+// track): its upright bounds are kept inside. A box larger than the area
+// is centred on it along that axis.
+void keepInsideArea(LabelBox& box, ImVec2 areaMin, ImVec2 areaMax, float angleDeg);

@@ -21,9 +21,12 @@ bool sameLayoutInputs(const TrackLabelLayoutInputs& a, const TrackLabelLayoutInp
   return sameBits(a.originX, b.originX) && sameBits(a.originY, b.originY) &&
          sameBits(a.width, b.width) && sameBits(a.height, b.height) && sameBits(a.scale, b.scale) &&
          sameBits(a.fontSizeMax, b.fontSizeMax) && a.spread == b.spread && a.avoid == b.avoid &&
+         a.hideOverlaps == b.hideOverlaps && a.hasArea == b.hasArea && sameBits(a.areaMinX, b.areaMinX) &&
+         sameBits(a.areaMinY, b.areaMinY) && sameBits(a.areaMaxX, b.areaMaxX) &&
+         sameBits(a.areaMaxY, b.areaMaxY) && a.parallel == b.parallel &&
          a.font == b.font && sameBits(a.fontSize, b.fontSize) &&
          sameBits(a.fallbackAdvance, b.fallbackAdvance) && a.advanceCount == b.advanceCount &&
-         a.advanceHash == b.advanceHash;
+         a.advanceHash == b.advanceHash && a.fontGeneration == b.fontGeneration;
 }
 
 // TrackLabel is plain data without padding, and parsing zero-fills each name

@@ -1,12 +1,14 @@
 // A view's last track label layout: the labels' final centres and text
 // sizes, with everything they were made from, so that a frame whose inputs
-// are all unchanged draws from them instead of laying out again. Each view
-// (a pop-out window, the overlay) keeps its own in its record. Render thread
-// only.
+// are all unchanged draws from them instead of laying out again, and what
+// drawing them last added to the draw list. Each view (a pop-out window, the
+// overlay) keeps its own in its record. Render thread only.
 #pragma once
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "labels/track_label_vertices.h"
 
 struct TrackLabelSet;
 
@@ -19,11 +21,19 @@ struct TrackLabelLayoutInputs {
   float fontSizeMax = 0.0f;
   bool spread = false;
   bool avoid = false;
+  // Hiding overlapping labels; the area labels are kept inside (when
+  // hasArea); and whether texts are turned, which turns the boxes both of
+  // those steps look at.
+  bool hideOverlaps = false;
+  bool hasArea = false;
+  float areaMinX = 0.0f, areaMinY = 0.0f, areaMaxX = 0.0f, areaMaxY = 0.0f;
+  bool parallel = false;
   const void* font = nullptr;
   float fontSize = 0.0f;         // the font's own size, which scales its advances
   float fallbackAdvance = 0.0f;
   int advanceCount = 0;
   uint32_t advanceHash = 0;      // of the first advances: a font rebuilt in place
+  uint32_t fontGeneration = 0;   // the shared atlas's: a new one may hold new glyphs and sizes
 };
 
 struct TrackLabelLayout {
@@ -33,6 +43,8 @@ struct TrackLabelLayout {
   TrackLabelLayoutInputs inputs;
   std::vector<float> centres;    // x, y of each label's final box centre
   std::vector<float> textSizes;  // w, h of each label's text
+  std::vector<uint8_t> shown;    // each label drawn (1) or hidden (0); empty when none is hidden
+  TrackLabelDrawing drawing;     // of this layout, when valid
 };
 
 // Bit for bit: a float that merely compares equal (0 and -0) may still lay

@@ -9,8 +9,8 @@
 struct LabelBox {
   float left;
   float top;
-  float hw;  // half width: text width / 2 + 3
-  float hh;  // half height: text height / 2 + 3
+  float hw;  // half width: text width / 2 + the padding (3 px times the view's scale)
+  float hh;  // half height: text height / 2 + the padding
 };
 
 constexpr int kSpreadMaxSweeps = 40;
@@ -21,12 +21,9 @@ constexpr float kSpreadShare = 0.55f;
 // does each 64-box word of candidate bits it gathers or files; the scan's
 // pair tests, sixteen to a branch, count an eighth each. Past the cap a
 // frame's spreading stops after the box whose turn crosses it, and the
-// labels are drawn where they are. On a 2.4 GHz server core a unit costs
-// 6 to 12 ns on dense sets and 2 to 5 on piles and sparse ones, so the cap
-// costs at most about 6 ms there (4 ms on dense sets). Sets below 200
-// labels stay below it, and so do some hundreds in piles of 25 (300 need
-// 0.14 million); 2000 in piles of 25 need 3.3 million units for their 40
-// sweeps, and 8000 on one anchor would take two seconds.
+// labels are drawn where they are. The cap keeps a frame's spreading to a
+// few milliseconds (bench_labels prints what it costs per set); sets below
+// 200 labels stay below it, large piled sets reach it.
 constexpr uint64_t kSpreadWorkCap = 500000;
 
 // One pair test of a sweep; the plain pass runs exactly this, and the fast

@@ -24,7 +24,8 @@ struct TrackLabelSet {
 };
 
 // Every field is its own atomic: the host stores them one by one, the settings
-// popup edits them on the render thread.
+// popup edits them on the render thread. The first seventeen are the host's
+// style call; hideOverlaps has an export of its own.
 struct TrackLabelStyle {
   std::atomic<float> fontSizeMax{14.0f};
   std::atomic<float> lineWeight{1.5f};
@@ -43,4 +44,5 @@ struct TrackLabelStyle {
   std::atomic<float> hideAllBeyond{8000.0f};
   std::atomic<bool> avoidTrackLines{false};
   std::atomic<float> fontSizeMin{8.0f};
+  std::atomic<bool> hideOverlaps{false};
 };

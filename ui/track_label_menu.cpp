@@ -74,6 +74,8 @@ void rowMenu(PopoutWindow& window, const char* label, const SettingRow (&rows)[N
 void drawTrackLabelMenu(PopoutWindow& window) {
   if (!ImGui::BeginMenu("Track labels")) return;
   localSwitchItem(window, "Enabled", window.trackLabelsEnabled, UiCommand::TrackLabelsToggled);
+  localSwitchItem(window, "Hide overlapping labels", window.trackLabelStyle.hideOverlaps,
+                  UiCommand::LabelHideOverlapsToggled);
   ImGui::Separator();
   rowMenu(window, "Style", kStyleRows);
   rowMenu(window, "Zoom thresholds", kZoomRows);

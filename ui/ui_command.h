@@ -53,9 +53,10 @@ enum class UiCommand : int32_t {
   LabelHideAllBeyondChanged = 45,
   AvoidTrackLinesToggled = 46,
   LabelFontSizeMinChanged = 47,
+  LabelHideOverlapsToggled = 48,
 };
 
-constexpr int kUiCommandCount = 47;
+constexpr int kUiCommandCount = 48;
 
 // Pushes {6, code, a, b} onto window.events (dropped silently when full).
 // Takes eventsMutex inside the push: callers may hold a list mutex, never it.

@@ -1,16 +1,22 @@
 // Benchmark of a frame's track label layout and drawing: with the plain and
 // the fast spreading pass, and with an unchanged layout reused, side by side
-// in one run; and a pile that the work cap stops. Native, single thread.
-// Prints one line per case:
+// in one run; hiding overlapping labels on and off; and a pile that the work
+// cap stops. Native, single thread. The sets are tests/support/label_sets.h's,
+// "network" on a 792 by 573 map, the others on 1600 by 900. Prints one line
+// per case:
 //   labels n=.. set=.. reference_ms=.. fast_ms=.. ratio=.. unchanged_ms=.. unchanged_ratio=..
+//   labels n=.. set=.. indices_per_label=.. five_copies=.. ratio=..
+//       (a fresh frame's indices per label drawn; five_copies: with the outline
+//       drawn as four copies of the text, as before outlined glyphs)
 //   labels n=.. set=.. frame_ms=..   (a fresh frame as the frames run it, with the work cap)
+//   labels n=.. set=.. hide_overlaps drawn=.. overlapping=.. ms=.. hide_us=.. (off: drawn=.. overlapping=.. ms=..)
+//       (texts drawn, those of them over another drawn one, a fresh frame's
+//       time, and the hiding step's alone over all the set's texts)
 //   labels n=.. set=pile fast_ms=.. unspread_ms=.. work_cap=..
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -19,41 +25,21 @@
 #include "labels/track_label_data.h"
 #include "labels/track_label_draw.h"
 #include "labels/track_label_spread.h"
+#include "render/ui_shared.h"
 #include "support/headless_ui.h"
+#include "support/label_sets.h"
 
 namespace {
 
 constexpr float kMapW = 1600.0f, kMapH = 900.0f;
+// The network as the player saw it: a pop-out window's map area.
+constexpr float kNetworkW = 792.0f, kNetworkH = 573.0f;
 
-enum class Shape { Spread, Clustered, Pile };
-
-// "spread": anchors anywhere on the map. "clustered": 25 labels to an anchor,
-// a few pixels apart, as at a busy yard. "pile": every label on one anchor.
-TrackLabelSet makeLabels(int n, Shape shape, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<float> unit(0.0f, 1.0f), jitter(-3.0f, 3.0f);
-  const int anchors = shape == Shape::Clustered ? (n + 24) / 25 : shape == Shape::Pile ? 1 : n;
-  std::vector<std::pair<float, float>> at(static_cast<size_t>(anchors));
-  for (auto& a : at) a = {0.05f + 0.9f * unit(rng), 0.05f + 0.9f * unit(rng)};
-  TrackLabelSet set;
-  for (int i = 0; i < n; ++i) {
-    TrackLabel label{};
-    const std::string name = (i % 3 == 0 ? "Siding " : i % 3 == 1 ? "Coal loader " : "Yard ") + std::to_string(i);
-    std::strncpy(label.name, name.c_str(), sizeof(label.name) - 1);
-    const auto& a = at[static_cast<size_t>(i % anchors)];
-    label.x = a.first + (shape == Shape::Clustered ? jitter(rng) / kMapW : 0.0f);
-    label.y = a.second + (shape == Shape::Clustered ? jitter(rng) / kMapH : 0.0f);
-    label.angle = 360.0f * unit(rng) - 180.0f;
-    label.scale = 1.0f;
-    label.firstPoint = static_cast<int32_t>(set.pointX.size());
-    label.pointCount = 2;
-    for (int p = 0; p < 2; ++p) {
-      set.pointX.push_back(label.x + (unit(rng) - 0.5f) * 0.02f);
-      set.pointY.push_back(label.y + (unit(rng) - 0.5f) * 0.02f);
-    }
-    set.labels.push_back(label);
-  }
-  return set;
+struct MapSize {
+  float w, h;
+};
+MapSize mapFor(LabelSetShape shape) {
+  return shape == LabelSetShape::Network ? MapSize{kNetworkW, kNetworkH} : MapSize{kMapW, kMapH};
 }
 
 // Mean time of one frame's label drawing, at least 5 frames and about 400 ms.
@@ -73,22 +59,76 @@ double msPerFrame(PopoutWindow& w, const std::function<void(ImDrawList*)>& frame
   return total / frames;
 }
 
-double msWith(PopoutWindow& w, SpreadPass pass, uint64_t workCap) {
+double msWith(PopoutWindow& w, MapSize map, SpreadPass pass, uint64_t workCap) {
   return msPerFrame(w, [&](ImDrawList* list) {
-    drawTrackLabelsWith(w, list, ImVec2(0, 0), ImVec2(kMapW, kMapH), pass, workCap);
+    drawTrackLabelsWith(w, list, ImVec2(0, 0), ImVec2(map.w, map.h), pass, workCap);
   });
 }
 
-double msReused(PopoutWindow& w) {
-  auto frame = [&](ImDrawList* list) { DrawTrackLabels(w, list, ImVec2(0, 0), ImVec2(kMapW, kMapH)); };
+double msReused(PopoutWindow& w, MapSize map) {
+  auto frame = [&](ImDrawList* list) { DrawTrackLabels(w, list, ImVec2(0, 0), ImVec2(map.w, map.h)); };
   msPerFrame(w, frame);  // the first frame lays out; the rest reuse
   return msPerFrame(w, frame);
+}
+
+// Indices of one fresh frame (as the frames run it) per label drawn.
+double indicesPerLabel(PopoutWindow& w, MapSize map, size_t labels) {
+  ImGui::NewFrame();
+  ImDrawList* list = ImGui::GetForegroundDrawList();
+  const int before = list->IdxBuffer.Size;
+  drawTrackLabelsWith(w, list, ImVec2(0, 0), ImVec2(map.w, map.h), SpreadPass::Fast, kSpreadWorkCap);
+  const int indices = list->IdxBuffer.Size - before;
+  ImGui::Render();
+  return labels ? static_cast<double>(indices) / static_cast<double>(labels) : 0.0;
+}
+
+struct DrawnTexts {
+  size_t drawn = 0;
+  size_t overlapping = 0;  // drawn texts that overlap another drawn one
+  std::vector<LabelTextBox> texts;
+};
+
+// The hiding step alone over a frame's text boxes, in microseconds.
+double hideUs(const std::vector<LabelTextBox>& texts, MapSize map) {
+  const std::vector<uint8_t> hasText(texts.size(), 1);
+  const std::vector<float> scales(texts.size(), 1.0f);
+  std::vector<uint8_t> shown(texts.size());
+  using Clock = std::chrono::steady_clock;
+  int runs = 0;
+  const auto start = Clock::now();
+  double us = 0.0;
+  while (runs < 5 || (us < 200000.0 && runs < 20000)) {
+    hideOverlappingLabels(texts.data(), hasText.data(), scales.data(), texts.size(), 0, 0, map.w, map.h,
+                          shown.data());
+    ++runs;
+    us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+  }
+  return us / runs;
+}
+
+DrawnTexts drawnTexts(PopoutWindow& w, MapSize map) {
+  ImGui::NewFrame();
+  const std::vector<LabelTextBox> texts = drawnTrackLabelTexts(w, ImVec2(0, 0), ImVec2(map.w, map.h));
+  ImGui::Render();
+  DrawnTexts d;
+  d.drawn = texts.size();
+  d.texts = texts;
+  std::vector<bool> over(texts.size(), false);
+  for (size_t i = 0; i < texts.size(); ++i)
+    for (size_t k = i + 1; k < texts.size(); ++k)
+      if (textBoxesOverlap(texts[i], texts[k])) over[i] = over[k] = true;
+  for (bool o : over) d.overlapping += o;
+  return d;
 }
 
 }  // namespace
 
 int main() {
-  makeHeadlessUiContext();
+  // the shared atlas as setup builds it (the built-in base font with its
+  // outlined glyphs), drawn from by the benchmark's context
+  UiShared& shared = uiShared();
+  if (!setUpUiFonts(FontRecipe{})) return 1;
+  makeHeadlessUiContext(shared.atlas);
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(kMapW, kMapH);
   io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;  // as the Direct3D 11 renderer
@@ -96,41 +136,67 @@ int main() {
   // The fast pass is timed to the end of its 40 sweeps, as the plain pass
   // runs; the frames stop it at the work cap, which the frame_ms lines show.
   constexpr uint64_t kNoCap = UINT64_MAX;
-  std::vector<std::string> capped;
+  const LabelSetShape kShapes[] = {LabelSetShape::Spread, LabelSetShape::Clustered, LabelSetShape::Network};
+  std::vector<std::string> later;
   for (int n : {50, 300, 2000}) {
-    for (Shape shape : {Shape::Spread, Shape::Clustered}) {
+    for (LabelSetShape shape : kShapes) {
+      const MapSize map = mapFor(shape);
       auto w = std::make_unique<PopoutWindow>();
-      storeTrackLabels(*w, makeLabels(n, shape, 1000u + static_cast<unsigned>(n)));
-      const char* name = shape == Shape::Clustered ? "clustered" : "spread";
-      msWith(*w, SpreadPass::Fast, kNoCap);  // warm caches and scratch
-      const double reference = msWith(*w, SpreadPass::Reference, kNoCap);
-      const double fast = msWith(*w, SpreadPass::Fast, kNoCap);
-      const double unchanged = msReused(*w);
+      storeTrackLabels(*w, makeLabelSet(shape, n, map.w, map.h, 1000u + static_cast<unsigned>(n)));
+      const char* name = labelSetName(shape);
+      msWith(*w, map, SpreadPass::Fast, kNoCap);  // warm caches and scratch
+      const double reference = msWith(*w, map, SpreadPass::Reference, kNoCap);
+      const double fast = msWith(*w, map, SpreadPass::Fast, kNoCap);
+      const double unchanged = msReused(*w, map);
       std::printf("labels n=%d set=%s reference_ms=%.3f fast_ms=%.3f ratio=%.1f unchanged_ms=%.3f "
                   "unchanged_ratio=%.0f\n",
                   n, name, reference, fast, reference / fast, unchanged, reference / unchanged);
-      char line[128];
+      // the outline from outlined glyphs against four dark copies, as before
+      const double perLabel = indicesPerLabel(*w, map, static_cast<size_t>(n));
+      shared.outlineGlyphs = false;
+      const double fiveCopies = indicesPerLabel(*w, map, static_cast<size_t>(n));
+      shared.outlineGlyphs = true;
+      std::printf("labels n=%d set=%s indices_per_label=%.1f five_copies=%.1f ratio=%.2f\n", n, name, perLabel,
+                  fiveCopies, perLabel / fiveCopies);
+      char line[256];
       std::snprintf(line, sizeof line, "labels n=%d set=%s frame_ms=%.3f", n, name,
-                    msWith(*w, SpreadPass::Fast, kSpreadWorkCap));
-      capped.push_back(line);
+                    msWith(*w, map, SpreadPass::Fast, kSpreadWorkCap));
+      later.push_back(line);
+      // hiding overlapping labels: off as above, then on, side by side
+      const DrawnTexts off = drawnTexts(*w, map);
+      const double offMs = msWith(*w, map, SpreadPass::Fast, kSpreadWorkCap);
+      atomicStore(w->trackLabelStyle.hideOverlaps, true);
+      const DrawnTexts on = drawnTexts(*w, map);
+      const double onMs = msWith(*w, map, SpreadPass::Fast, kSpreadWorkCap);
+      std::snprintf(line, sizeof line,
+                    "labels n=%d set=%s hide_overlaps drawn=%zu overlapping=%zu ms=%.3f hide_us=%.1f "
+                    "(off: drawn=%zu overlapping=%zu ms=%.3f)",
+                    n, name, on.drawn, on.overlapping, onMs, hideUs(off.texts, map), off.drawn, off.overlapping,
+                    offMs);
+      later.push_back(line);
       std::fflush(stdout);
     }
   }
 
-  for (const std::string& line : capped) std::printf("%s\n", line.c_str());
+  for (const std::string& line : later) std::printf("%s\n", line.c_str());
   // The plain pass would take seconds a frame here: the fast one stops at its
   // work cap, so a frame costs the cap's work plus the frame without spreading.
   {
     constexpr int kPile = 8000;
     auto w = std::make_unique<PopoutWindow>();
-    TrackLabelSet pile = makeLabels(kPile, Shape::Pile, 77u);
-    storeTrackLabels(*w, std::move(pile));
-    const double fast = msWith(*w, SpreadPass::Fast, kSpreadWorkCap);
+    storeTrackLabels(*w, makeLabelSet(LabelSetShape::Pile, kPile, kMapW, kMapH, 77u));
+    const MapSize map{kMapW, kMapH};
+    const double fast = msWith(*w, map, SpreadPass::Fast, kSpreadWorkCap);
     atomicStore(w->trackLabelStyle.spreadOverlapping, false);
-    const double unspread = msWith(*w, SpreadPass::Fast, kSpreadWorkCap);
+    const double unspread = msWith(*w, map, SpreadPass::Fast, kSpreadWorkCap);
     std::printf("labels n=%d set=pile fast_ms=%.3f unspread_ms=%.3f work_cap=%llu\n", kPile, fast, unspread,
                 static_cast<unsigned long long>(kSpreadWorkCap));
+    atomicStore(w->trackLabelStyle.hideOverlaps, true);
+    const DrawnTexts on = drawnTexts(*w, map);
+    std::printf("labels n=%d set=pile hide_overlaps drawn=%zu overlapping=%zu ms=%.3f\n", kPile, on.drawn,
+                on.overlapping, msWith(*w, map, SpreadPass::Fast, kSpreadWorkCap));
   }
+  shared = UiShared{};
   ImGui::DestroyContext();
   return 0;
 }

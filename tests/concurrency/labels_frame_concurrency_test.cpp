@@ -93,6 +93,7 @@ TEST(LabelsFrameConcurrency, HostCallDuringALayoutReturnsWithoutWaitingAndTheFra
     double frameMs = 0.0;
     std::vector<ImVec2> texts;
     std::thread render([&] {
+      ImGui::SetCurrentContext(context);  // the current context is each thread's own
       ImGui::NewFrame();
       ImDrawList* list = ImGui::GetForegroundDrawList();
       const Clock::time_point start = Clock::now();

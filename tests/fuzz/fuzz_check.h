@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -48,4 +49,14 @@ inline float fuzzHostFloat(FuzzedDataProvider& in, float lo, float hi) {
   static_assert(sizeof f == sizeof bits, "32-bit floats");
   __builtin_memcpy(&f, &bits, sizeof f);
   return f;
+}
+
+// Boundary cases the fuzzer seldom reaches by itself (counts at thresholds,
+// lengths at caps): an input whose first byte is 0xB0 + k, k below count,
+// asks for boundary k; any other first byte for none (-1). The byte comes
+// from the front of the input, which the integer and float reads reach last.
+inline int fuzzBoundary(FuzzedDataProvider& in, int count) {
+  const std::vector<uint8_t> first = in.ConsumeBytes<uint8_t>(1);
+  if (first.empty() || first[0] < 0xB0 || first[0] >= 0xB0 + count) return -1;
+  return first[0] - 0xB0;
 }

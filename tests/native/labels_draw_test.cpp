@@ -83,7 +83,7 @@ class LabelsDrawTest : public ::testing::Test {
   std::vector<Pt> layout(SpreadPass pass = SpreadPass::Fast) {
     store();
     ImGui::NewFrame();
-    const std::vector<ImVec2> c = layOutTrackLabels(*window, origin, size, pass, scale);
+    const std::vector<ImVec2> c = layOutTrackLabels(*window, origin, size, pass, scale, view);
     ImGui::Render();
     std::vector<Pt> out;
     for (ImVec2 p : c) out.push_back({p.x, p.y});
@@ -96,7 +96,7 @@ class LabelsDrawTest : public ::testing::Test {
     ImDrawList* list = ImGui::GetForegroundDrawList();
     const int before = list->VtxBuffer.Size;
     if (pass == SpreadPass::Fast) {
-      DrawTrackLabels(*window, list, origin, size, scale);
+      DrawTrackLabels(*window, list, origin, size, scale, view);
     } else {
       drawTrackLabelsWith(*window, list, origin, size, pass, kSpreadWorkCap, scale);
     }
@@ -121,6 +121,7 @@ class LabelsDrawTest : public ::testing::Test {
   TrackLabelSet set;
   ImVec2 origin{0.0f, 0.0f}, size{kMap, kMap};
   float scale = 1.0f;  // the view's interface scale
+  TrackLabelView view;  // the whole map, unclipped, at full alpha
   std::vector<DrawnGlyph> lastGlyphs;
   int assertsBefore = 0;
 };
@@ -549,6 +550,18 @@ TEST_F(LabelsDrawTest, TurnedLabelsNearTheEdgesKeepEveryGlyphInsideTheMap) {
   }
 }
 
+// A record whose name fills its 64 bytes without a NUL (the parser always
+// ends one; a broken record might not) is read to its last byte, not into
+// the numbers after it.
+TEST_F(LabelsDrawTest, ANameWithoutItsNulEndsWithItsLastByte) {
+  add({"", {500, 300}});
+  std::memset(set.labels[0].name, 'M', sizeof set.labels[0].name);
+  set.labels[0].x = 0.4321f;  // bytes 36 3C DD 3E: "6<" and more, were they read
+  draw();
+  ASSERT_EQ(lastGlyphs.size(), 5 * sizeof set.labels[0].name);  // five copies
+  for (const DrawnGlyph& g : lastGlyphs) EXPECT_EQ(g.codepoint, unsigned('M'));
+}
+
 TEST_F(LabelsDrawTest, NoTextForAFontSizeOfZeroOrLessOrNotFinite) {
   const float inf = std::numeric_limits<float>::infinity();
   const struct {
@@ -588,3 +601,103 @@ TEST_F(LabelsDrawTest, NoTextForAFontSizeOfZeroOrLessOrNotFinite) {
 }
 
 }  // namespace
+
+// A view's area (the map above its toolbar strip): after the layout, a label
+// whose box crosses the area's edge ends just inside it, turned boxes by
+// their upright bounds; one wholly inside or wholly outside stays. Labels
+// and lines are clipped to the area, and a new area lays out afresh.
+TEST_F(LabelsDrawTest, LabelsCrossingTheViewsAreaAreMovedJustInsideAndClippedToIt) {
+  // "AB": 14 by 13, a box 10 by 9.5 pixels each side of its centre;
+  // "Coal loader": 77 by 13, 41.5 by 9.5
+  struct Case {
+    const char* what;
+    LabelIn label;
+    bool parallel;
+    Pt centre;
+  };
+  const Case cases[] = {
+      {"across the right edge", {"AB", {1020, 500}}, false, {1014, 500}},
+      {"across the left edge", {"AB", {3, 500}}, false, {10, 500}},
+      {"across the top edge", {"AB", {500, 2}}, false, {500, 9.5f}},
+      {"across the strip's edge", {"AB", {500, 995}}, false, {500, 990.5f}},
+      {"across a corner", {"AB", {1022, 998}}, false, {1014, 990.5f}},
+      {"inside", {"AB", {500, 500}}, false, {500, 500}},
+      {"wholly below the area, behind the strip", {"AB", {500, 1012}}, false, {500, 1012}},
+      {"wholly left of the map", {"AB", {-30, 500}}, false, {-30, 500}},
+      {"turned upright at the right edge", {"Coal loader", {1018, 500}, {}, 90.0f}, true, {1014.5f, 500}},
+      {"upright there, laid out upright", {"Coal loader", {1018, 500}, {}, 90.0f}, false, {982.5f, 500}},
+  };
+  view = labelsAboveStrip(origin, size, 24.0f);
+  ASSERT_EQ(view.areaMax.y, 1000.0f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clear();
+    add(c.label);
+    atomicStore(window->trackLabelStyle.parallelToTrack, c.parallel);
+    for (SpreadPass pass : kPasses) {
+      const std::vector<Pt> got = layout(pass);
+      ASSERT_EQ(got.size(), 1u);
+      EXPECT_FLOAT_EQ(got[0].x, c.centre.x);
+      EXPECT_FLOAT_EQ(got[0].y, c.centre.y);
+    }
+    // the frame's own layout draws it there, clipped to the area
+    draw();
+    if (c.centre.x > 0 && c.centre.y < 1000) {
+      ASSERT_FALSE(lastGlyphs.empty());
+      const ImVec2 t = textSize(c.label.name);
+      if (!c.parallel)  // the fill, the last of five copies
+        EXPECT_NEAR(lastGlyphs[(lastGlyphs.size() / 5) * 4].penX, c.centre.x - t.x / 2, 1e-3f);
+    }
+  }
+
+  // the labels' commands carry the area as their clip rectangle
+  clear();
+  add({"AB", {500, 500}, {{500, 700}}});
+  store();
+  ImGui::NewFrame();
+  ImDrawList* list = ImGui::GetForegroundDrawList();
+  DrawTrackLabels(*window, list, origin, size, scale, view);
+  bool clipped = false;
+  for (const ImDrawCmd& cmd : list->CmdBuffer)
+    if (cmd.ElemCount > 0) {
+      EXPECT_EQ(cmd.ClipRect.w, 1000.0f);
+      clipped = cmd.ClipRect.w == 1000.0f;
+    }
+  EXPECT_TRUE(clipped);
+  EXPECT_EQ(list->_ClipRectStack.Size, 1) << "the area's clip rectangle is popped again";
+  ImGui::Render();
+
+  // a strip grown under an unchanged label set: a fresh layout
+  clear();
+  add({"AB", {500, 975}});
+  draw();
+  ASSERT_FALSE(lastGlyphs.empty());
+  EXPECT_EQ(lastGlyphs.back().penY, std::floor(975.0f - 6.5f)) << "inside the first area";
+  view = labelsAboveStrip(origin, size, 44.0f);
+  draw();
+  ASSERT_FALSE(lastGlyphs.empty());
+  EXPECT_NEAR(lastGlyphs.back().penY, 980.0f - 9.5f - 6.5f, 1e-3f) << "just inside the new area";
+}
+
+// The overlay's labels fade with its map image: every colour's alpha times
+// the view's; none at all at 0.
+TEST_F(LabelsDrawTest, AFadedViewFadesEveryLabelColour) {
+  add({"AB", {500, 500}, {{500, 700}}});
+  auto alphas = [](const std::vector<ImDrawVert>& v) {
+    std::vector<unsigned> a;
+    for (const ImDrawVert& vert : v) {
+      const unsigned alpha = vert.col >> IM_COL32_A_SHIFT;
+      if (alpha == 0) continue;  // the lines' anti-aliased fringes
+      if (std::find(a.begin(), a.end(), alpha) == a.end()) a.push_back(alpha);
+    }
+    std::sort(a.begin(), a.end());
+    return a;
+  };
+  EXPECT_EQ(alphas(draw()), (std::vector<unsigned>{180, 220, 255}));
+  view.alpha = 0.3f;
+  EXPECT_EQ(alphas(draw()), (std::vector<unsigned>{54, 66, 77}));  // 180, 220, 255 times 0.3
+  for (float none : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()}) {
+    view.alpha = none;
+    EXPECT_TRUE(draw().empty()) << none;
+  }
+}

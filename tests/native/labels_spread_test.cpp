@@ -255,3 +255,101 @@ TEST(LabelsSpreadTest, WorkCapStopsAfterAWholeTurnOfThePlainPass) {
   std::vector<LabelBox> framed = pile;
   EXPECT_FALSE(spreadLabelsFast(framed.data(), framed.size()));
 }
+
+namespace {
+
+// n boxes of three widths on one point: they keep pushing each other for all
+// 40 sweeps.
+std::vector<LabelBox> pileOnOnePoint(int n) {
+  std::vector<LabelBox> pile;
+  for (int j = 0; j < n; ++j) pile.push_back(centred(500.0f, 400.0f, 20.0f + 10.0f * (j % 3), 10.0f));
+  return pile;
+}
+
+// Piles of 25 labels on a grid of anchors, a few pixels apart, as at busy
+// yards: 300 of them need 0.13 million units for their 40 sweeps, 2000 2.8
+// million.
+std::vector<LabelBox> yardPiles(int count, int perPile) {
+  std::vector<LabelBox> set;
+  for (int j = 0; j < count; ++j) {
+    const int a = j / perPile;
+    set.push_back(centred(60.0f + 110.0f * (a % 10) + (j % 5), 40.0f + 80.0f * (a / 10) + (j % 7),
+                          15.0f + 2.0f * (j % 9), 9.0f));
+  }
+  return set;
+}
+
+// The plain pass's first `turns` turns of its first sweep.
+std::vector<LabelBox> plainPassTurns(std::vector<LabelBox> boxes, size_t turns) {
+  for (size_t i = 0; i < turns && i + 1 < boxes.size(); ++i)
+    for (size_t k = i + 1; k < boxes.size(); ++k) spreadPair(boxes[i], boxes[k]);
+  return boxes;
+}
+
+}  // namespace
+
+// The frames' cap stops no set below 200 labels (the scan's most work, 40
+// sweeps of 199, is a fifth of it), nor some hundreds in piles; thousands
+// in piles it stops.
+TEST(LabelsSpreadTest, TheFramesCapStopsOnlyLargeSets) {
+  const struct {
+    const char* what;
+    int count, perPile;
+    bool finishes;
+  } cases[] = {
+      {"63 on one point (the plain pass)", 63, 63, true},
+      {"64 on one point (the scan's fewest)", 64, 64, true},
+      {"199 on one point (the scan's most)", 199, 199, true},
+      {"300 in piles of 25 (the banded pass)", 300, 25, true},
+      {"2000 in piles of 25", 2000, 25, false},
+  };
+  for (const auto& c : cases) {
+    const std::vector<LabelBox> set = yardPiles(c.count, c.perPile);
+    std::vector<LabelBox> fast = set;
+    EXPECT_EQ(spreadLabelsFast(fast.data(), fast.size()), c.finishes) << c.what;
+    if (!c.finishes) continue;
+    std::vector<LabelBox> plain = set;
+    spreadLabelsReference(plain.data(), plain.size());
+    EXPECT_TRUE(sameBoxes(plain, fast)) << c.what;
+  }
+}
+
+// Box i's turn in the first sweep of 100 boxes tests 99 - i pairs. The scan
+// counts them an eighth of a unit each and runs a turn while the work before
+// it is within the cap: before turn 1 that is 99 / 8 = 12 units, before turn
+// 2 197 / 8 = 24, before turn 9 855 / 8 = 106 (764 / 8 = 95 before turn 8).
+TEST(LabelsSpreadTest, TheScanCountsAnEighthOfAUnitPerPairTest) {
+  const std::vector<LabelBox> pile = pileOnOnePoint(100);
+  const struct {
+    uint64_t cap;
+    size_t turns;
+  } cases[] = {{0, 1}, {11, 1}, {12, 2}, {23, 2}, {24, 3}, {95, 9}, {105, 9}, {106, 10}};
+  for (const auto& c : cases) {
+    std::vector<LabelBox> capped = pile;
+    ASSERT_FALSE(spreadLabelsScan(capped.data(), capped.size(), c.cap)) << "cap " << c.cap;
+    EXPECT_TRUE(sameBoxes(plainPassTurns(pile, c.turns), capped)) << "cap " << c.cap << ": " << c.turns << " turns";
+  }
+}
+
+// Which pass the fast one hands a set to: the plain pass below 64 labels,
+// the scan below 200, the banded pass from 200. Under one small cap the
+// three stop at different places (or, the plain pass, not at all).
+TEST(LabelsSpreadTest, TheFastPassHandsOverAt64And200Labels) {
+  constexpr uint64_t kSmallCap = 2000;
+  auto plain = [](std::vector<LabelBox>& b) { spreadLabelsReference(b.data(), b.size()); };
+  auto scan = [](std::vector<LabelBox>& b) { spreadLabelsScan(b.data(), b.size(), kSmallCap); };
+  auto banded = [](std::vector<LabelBox>& b) { spreadLabelsBanded(b.data(), b.size(), kSmallCap); };
+  const struct {
+    int count;
+    std::function<void(std::vector<LabelBox>&)> taken, other;
+  } cases[] = {{63, plain, scan}, {64, scan, plain}, {199, scan, banded}, {200, banded, scan}};
+  for (const auto& c : cases) {
+    const std::vector<LabelBox> pile = pileOnOnePoint(c.count);
+    std::vector<LabelBox> fast = pile, taken = pile, other = pile;
+    spreadLabelsFast(fast.data(), fast.size(), kSmallCap);
+    c.taken(taken);
+    c.other(other);
+    EXPECT_TRUE(sameBoxes(taken, fast)) << c.count << " labels";
+    EXPECT_FALSE(sameBoxes(other, fast)) << c.count << " labels: the case cannot tell the passes apart";
+  }
+}

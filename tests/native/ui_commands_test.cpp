@@ -71,6 +71,8 @@ const ClickCase kClickCases[] = {
      windowBool<&PopoutWindow::hideEotdWhenIconsVisible>, true, false},
     {"TrackLabelsEnabled", nullptr, false, {"Track labels"}, true, "Enabled", uiCommand(30),
      windowBool<&PopoutWindow::trackLabelsEnabled>, false, true},
+    {"HideOverlaps", nullptr, false, {"Track labels"}, true, "Hide overlapping labels", uiCommand(48),
+     styleBool<&TrackLabelStyle::hideOverlaps>, false, true},
     {"LeaderLines", nullptr, false, {"Track labels", "Style"}, true, "Leader lines", uiCommand(34),
      styleBool<&TrackLabelStyle::leaderLines>, true, false},
     {"Spread", nullptr, false, {"Track labels", "Style"}, true, "Spread overlapping labels", uiCommand(35),
