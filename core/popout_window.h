@@ -11,9 +11,14 @@
 #include <vector>
 
 #include "core/input_event_queue.h"
+#include "core/name_list.h"
+#include "core/pointer_router.h"
+#include "core/ui_keyboard.h"
+#include "core/ui_input_queue.h"
 #include "labels/track_label_reuse.h"
 #include "labels/track_label_types.h"
 #include "render/ui_view.h"
+#include "ui/view_keys.h"
 
 // Platform objects are held as opaque pointers so this header stays portable.
 struct IDXGISwapChain;
@@ -23,17 +28,6 @@ constexpr int kStatusTextBytes = 256;
 // windowX and windowY without a saved value. Any other value, negative ones
 // included (monitors left of or above the primary one), is a position.
 constexpr int32_t kNoSavedPosition = INT32_MIN;
-constexpr int kListSlotBytes = 128;
-// Caps on one name list from the host: 4096 entries (512 KiB of slots), read
-// from at most 1 MiB of its UTF-16 text. A list is a menu shown every frame,
-// and its positions travel to the host as floats, exact only below 2^24.
-constexpr size_t kNameListMaxEntries = 4096;
-constexpr size_t kNameListMaxUnits = kNameListMaxEntries * kListSlotBytes;
-static_assert(kNameListMaxEntries <= (size_t{1} << 24), "list positions must stay exact as floats");
-
-struct TextSlot {
-  char text[kListSlotBytes];
-};
 
 struct PopoutWindow {
   std::atomic<void*> hwnd{nullptr};         // HWND of the top-level window
@@ -43,6 +37,12 @@ struct PopoutWindow {
   // The device generation (device_resources.h) swapChain was made on; under
   // targetsMutex.
   uint32_t swapChainGeneration = 0;
+  // The thread whose frames draw into swapChain (0: none yet); under
+  // targetsMutex. A closed window's swap chain is let go of only there.
+  uint32_t drawingThread = 0;
+  // The size of swapChain's buffers, which a frame draws at; under
+  // targetsMutex.
+  int32_t swapChainWidth = 0, swapChainHeight = 0;
   // HANDLE of the window thread. Create and destroy may run on two host
   // threads: whoever exchanges it out owns it and closes it.
   std::atomic<void*> threadHandle{nullptr};
@@ -61,22 +61,32 @@ struct PopoutWindow {
 
   InputEventQueue events;  // events.mutex is the window's eventsMutex
 
-  std::atomic<float> mouseX{-1.0f}, mouseY{-1.0f};
-  std::atomic<bool> leftButtonDown{false}, rightButtonDown{false};
-  std::atomic<int32_t> wheelDelta{0};
+  // The pointer: the window thread routes each message to the host (events)
+  // or to the interface (uiInput), whose frames take it from there.
+  UiInputQueue uiInput;
+  PointerRouter pointer;  // window thread only
+  Utf16Joiner typed;      // WM_CHAR's units; window thread only
+  uint8_t keysHeld = 0;   // the interface's keys down (bit 1 << UiKey); window thread only
+  // The interface claimed the mouse in its last frame; the poll filters
+  // nothing by it, the pointer's owner is settled when a press happens.
   std::atomic<bool> uiWantsMouse{false};
 
   char statusText[kStatusTextBytes] = {};
   std::mutex statusMutex;
   std::vector<TextSlot> locoList;
+  uint32_t locoListVersion = 0;  // changed with every list stored; under locoListMutex
   std::mutex locoListMutex;
   std::vector<TextSlot> locationList;
+  uint32_t locationListVersion = 0;  // likewise, under locationListMutex
   std::mutex locationListMutex;
 
   std::atomic<float> mapRotation{0.0f};
   std::atomic<float> mapZoom{500.0f};
   std::atomic<bool> syncRotation{false};
   std::atomic<bool> terravueInstalled{false};
+  // the companion map mod's two capabilities (KXPOPOUT_SetTerravueCaps):
+  // A enables the "Turntable Markers" row, B the rows marked CapB in
+  // ui/terravue_menu.cpp
   std::atomic<bool> terravueCapA{false};
   std::atomic<bool> terravueCapB{false};
   std::atomic<bool> followPlayer{false};
@@ -107,6 +117,7 @@ struct PopoutWindow {
   std::mutex trackLabelsMutex;
   TrackLabelLayout trackLabelLayout;  // this view's last layout; render thread only
   UiView uiView;  // this view's UI context (render thread); released after the record goes
+  ViewKeys viewKeys;  // its keyboard and list filters; render thread
   std::atomic<bool> trackLabelsEnabled{true};
   TrackLabelStyle trackLabelStyle;
 

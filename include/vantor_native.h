@@ -55,7 +55,13 @@ struct IUnityInterfaces;
 /* Windows */
 int KXPOPOUT_CreateWindow(const KXP_Char16* title, int width, int height);
 void KXPOPOUT_DestroyWindow(int id);
+/* The client size; 0 by 0 while the window is minimised, once it is closed,
+ * and for an unknown id: not a sign of the close (KXPOPOUT_IsWindowOpen is). */
 void KXPOPOUT_GetWindowSize(int id, int* width, int* height);
+/* True (1, one byte) from a successful KXPOPOUT_CreateWindow until the player
+ * closes the window or the host destroys it, minimised or not; false for an
+ * id the library does not know. */
+bool KXPOPOUT_IsWindowOpen(int windowId);
 void KXPOPOUT_GetPersistedState(int id, int* followPlayer, int* syncRotation, float* mapRotation,
                                 float* mapZoom);
 
@@ -96,6 +102,12 @@ void KXPOPOUT_SetTrackLabelStyle(int id, float fontSizeMax, float lineWeight, fl
                                  float utilityHideBeyond, float hideAllBeyond,
                                  bool avoidTrackLines, float fontSizeMin);
 void KXPOPOUT_SetTrackLabelsEnabled(int id, bool enabled);
+/* "Hide overlapping labels" (off by default): after the layout, labels are
+   kept larger scale first, then in the order sent, and one whose text would
+   overlap a kept one is not drawn, nor are its leader lines. The player's
+   toggle in the Track labels menu sends command 48 with the new state
+   already in force. */
+void KXPOPOUT_SetTrackLabelHideOverlaps(int windowId, bool hide);
 
 /* Theme */
 void KXPOPOUT_SetTheme(const KXP_ThemePalette* palette, int themeIndex);
@@ -124,6 +136,25 @@ void KXPOPOUT_GetOverlayMouseMapPos(float* x, float* y);
    twice the size with its text rasterised at that size. Kept within 0.5 to
    5; not a number gives 1. */
 void KXPOPOUT_SetOverlayUiScale(float scale);
+
+/* The overlay's keyboard, which only the host can give it: forward what the
+   player types while the overlay has the pointer (KXPOPOUT_OverlayWantsMouse).
+   Typing finds an entry in the Follow and Jump menus, Enter picks it, Esc
+   closes the innermost menu or popup. Text: NUL-terminated UTF-16, at most
+   256 units a call; a surrogate pair split over two calls is joined; control
+   characters are ignored (send those keys instead). Key: one of KXP_KEY_*
+   (Windows virtual-key codes), down non-zero for a press or a repeat, zero
+   for the release; other keys are ignored. Nothing is typed into a hidden
+   overlay. */
+#define KXP_KEY_BACKSPACE 0x08
+#define KXP_KEY_ENTER 0x0D
+#define KXP_KEY_ESCAPE 0x1B
+#define KXP_KEY_LEFT 0x25
+#define KXP_KEY_UP 0x26
+#define KXP_KEY_RIGHT 0x27
+#define KXP_KEY_DOWN 0x28
+void KXPOPOUT_SendOverlayText(const KXP_Char16* text);
+void KXPOPOUT_SendOverlayKey(int key, int down);
 
 #ifdef __cplusplus
 }

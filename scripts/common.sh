@@ -18,6 +18,17 @@ configure_native() {  # $1: build dir name, $2: sanitizer (address|thread|"")
     -DVN_SANITIZE="$2" >/dev/null
 }
 
+# The DLL as it is at a git revision, built in $2/build from its sources in
+# $2/src (with this checkout's Dear ImGui): the benchmarks compare builds.
+build_revision_dll() {  # $1: revision, $2: scratch directory
+  rm -rf "$2/src" && mkdir -p "$2/src"
+  git -C "$ROOT" archive "$1" | tar -x -C "$2/src"
+  cmake -S "$2/src" -B "$2/build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DIMGUI_DIR="$ROOT/.cache/imgui" >/dev/null
+  cmake --build "$2/build" -j "$JOBS" --target VantorNative >/dev/null
+}
+
 # the libFuzzer targets: clang, with the native tests' sanitizers
 configure_fuzz() {
   cmake -S "$ROOT" -B "$BUILD/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -87,4 +98,29 @@ set_wine_user_value() {
   grep -qs "$1" "$WINEPREFIX/user.reg" && return 0
   wine reg add "$2" /v "$3" /t "$4" /d "$5" /f >/dev/null 2>&1 || true
   wineserver -w >/dev/null 2>&1 || true
+}
+
+# A Windows benchmark (tests/bench_windows/$1_bench.cpp) of the library as it
+# is now against the library at git revision $2, side by side in one run
+# under Wine on a private display.
+run_windows_bench() {
+  local name="$1" rev="$2" out="$BUILD/bench-$1"
+  bash "$ROOT/scripts/install-deps.sh" >/dev/null
+  configure_windows
+  cmake --build "$BUILD/windows" -j "$JOBS" --target VantorNative "bench_$name" >/dev/null
+  rm -rf "$out/src" && mkdir -p "$out/src" "$out/then" "$out/now"
+  git -C "$ROOT" archive "$rev" | tar -x -C "$out/src"
+  cmake -S "$out/src" -B "$out/build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DIMGUI_DIR="$ROOT/.cache/imgui" >/dev/null
+  cmake --build "$out/build" -j "$JOBS" --target VantorNative >/dev/null
+  cp "$out/build/VantorNative.dll" "$out/then/"
+  cp "$BUILD/windows/VantorNative.dll" "$out/now/"
+  cp "$BUILD/windows/bench_$name.exe" "$out/"
+  trap stop_private_display EXIT
+  start_private_display
+  init_wine_prefix
+  cd "$out"
+  echo "then = $(git -C "$ROOT" rev-parse --short "$rev"), now = this checkout"
+  wine "bench_$name.exe" 'then\VantorNative.dll' 'now\VantorNative.dll'
 }

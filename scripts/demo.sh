@@ -4,9 +4,20 @@
 # events it polls. Without a DISPLAY it runs on a private Xvfb for a few
 # seconds, drags the compass by itself and saves build/demo/popout.png and
 # build/demo/game.png; with a DISPLAY it runs until a window is closed.
+# VN_DEMO_DPI=192 runs it at a display scale of 200 % (a Wine prefix of its
+# own) and saves into build/demo-192/.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
+DPI="${VN_DEMO_DPI:-96}"
 OUT="$BUILD/demo"
+if [ "$DPI" != 96 ]; then
+  export WINEPREFIX="$BUILD/windows/wineprefix-${DPI}dpi"
+  OUT="$BUILD/demo-$DPI"
+fi
+set_display_scale() {
+  [ "$DPI" = 96 ] && return 0
+  set_wine_user_value "\"LogPixels\"=dword:$(printf '%08x' "$DPI")" 'HKCU\Control Panel\Desktop' LogPixels REG_DWORD "$DPI"
+}
 EXE="$BUILD/windows/stand_in_engine.exe"
 KEY='HKCU\Software\Wine\AppDefaults\stand_in_engine.exe\X11 Driver'
 mkdir -p "$OUT"
@@ -15,6 +26,7 @@ cmake --build "$BUILD/windows" -j "$JOBS" --target VantorNative stand_in_engine 
 
 if [ -n "${DISPLAY:-}" ]; then
   init_wine_prefix
+  set_display_scale
   wine reg delete "$KEY" /v Managed /f >/dev/null 2>&1 || true  # a desktop's window manager places the windows
   exec wine "$EXE" demo
 fi
@@ -22,6 +34,7 @@ fi
 start_private_display
 trap stop_private_display EXIT
 init_wine_prefix
+set_display_scale
 # Xvfb runs no window manager: unmanaged windows avoid Wine's 2 s wait on each unmap
 wine reg add "$KEY" /v Managed /d N /f >/dev/null 2>&1 || true
 LOG="$OUT/demo.log"

@@ -76,6 +76,7 @@ namespace VantorNative
         LabelHideAllBeyondChanged = 45,
         AvoidTrackLinesToggled = 46,
         LabelFontSizeMinChanged = 47,
+        LabelHideOverlapsToggled = 48,  // the new state is already in force: see KXPOPOUT_SetTrackLabelHideOverlaps
     }
 
     /// <summary>The 16-byte event record the host polls.</summary>
@@ -119,6 +120,18 @@ namespace VantorNative
         public Rgba reservedColor;
     }
 
+    /// <summary>The keys KXPOPOUT_SendOverlayKey takes (Windows virtual-key codes).</summary>
+    public enum OverlayKey : int
+    {
+        Backspace = 0x08,
+        Enter = 0x0D,
+        Escape = 0x1B,
+        Left = 0x25,
+        Up = 0x26,
+        Right = 0x27,
+        Down = 0x28,
+    }
+
     /// <summary>The render-event function's signature (runs on the engine's render thread).</summary>
     [UnmanagedFunctionPointer(CallingConvention.Cdecl)]
     public delegate void RenderEventFunc(int eventId);
@@ -136,8 +149,14 @@ namespace VantorNative
         public static extern int KXPOPOUT_CreateWindow([MarshalAs(UnmanagedType.LPWStr)] string title, int width, int height);
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, CharSet = CharSet.Unicode)]
         public static extern void KXPOPOUT_DestroyWindow(int id);
+        /// <summary>The client size; 0 by 0 while the window is minimised too: use KXPOPOUT_IsWindowOpen to tell a close.</summary>
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, CharSet = CharSet.Unicode)]
         public static extern void KXPOPOUT_GetWindowSize(int id, out int width, out int height);
+        /// <summary>True from a successful create until the player closes the window or the host destroys it,
+        /// minimised or not; false for an unknown id. Once false, free the window with KXPOPOUT_DestroyWindow.</summary>
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, CharSet = CharSet.Unicode)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool KXPOPOUT_IsWindowOpen(int windowId);
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, CharSet = CharSet.Unicode)]
         public static extern void KXPOPOUT_GetPersistedState(int id, out int followPlayer, out int syncRotation, out float mapRotation, out float mapZoom);
 
@@ -194,6 +213,10 @@ namespace VantorNative
             [MarshalAs(UnmanagedType.U1)] bool avoidTrackLines, float fontSizeMin);
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, CharSet = CharSet.Unicode)]
         public static extern void KXPOPOUT_SetTrackLabelsEnabled(int id, [MarshalAs(UnmanagedType.U1)] bool enabled);
+        /// <summary>"Hide overlapping labels", off by default: a label whose text would overlap a kept one (larger scale first,
+        /// then the order sent) is not drawn, nor are its leader lines.</summary>
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, CharSet = CharSet.Unicode)]
+        public static extern void KXPOPOUT_SetTrackLabelHideOverlaps(int windowId, [MarshalAs(UnmanagedType.U1)] bool hide);
 
         // Theme
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, CharSet = CharSet.Unicode)]
@@ -211,7 +234,8 @@ namespace VantorNative
         internal static extern void UnityPluginUnload();
 
         // In-game overlay. Flags here are ints (0 or 1), not bools.
-        /// <summary>The overlay's own window id, for the per-window setters and PollInputEvents (its commands).</summary>
+        /// <summary>The overlay's own window id, for the per-window setters and PollInputEvents (its commands).
+        /// After a KXPOPOUT_DestroyWindow of it, the next call makes a new record under a new id.</summary>
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, CharSet = CharSet.Unicode)]
         public static extern int KXPOPOUT_GetOverlayWindowHandle();
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, CharSet = CharSet.Unicode)]
@@ -242,6 +266,12 @@ namespace VantorNative
         /// Pop-out windows follow their monitor's DPI by themselves.</summary>
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, CharSet = CharSet.Unicode)]
         public static extern void KXPOPOUT_SetOverlayUiScale(float scale);
+        /// <summary>What the player typed (Input.inputString) while the overlay has the pointer; control characters are ignored.</summary>
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, CharSet = CharSet.Unicode)]
+        public static extern void KXPOPOUT_SendOverlayText([MarshalAs(UnmanagedType.LPWStr)] string text);
+        /// <summary>key: an OverlayKey; down 1 for a press or a repeat, 0 for the release.</summary>
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, CharSet = CharSet.Unicode)]
+        public static extern void KXPOPOUT_SendOverlayKey(int key, int down);
     }
 
     /// <summary>Joins names for the list and label setters.</summary>

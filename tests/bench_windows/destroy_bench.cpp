@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/stand_in_engine.h"
+#include "bench_windows/bench_median.h"
 
 namespace {
 
@@ -129,11 +130,6 @@ bool runTurn(StandInEngine& e, Build& build, ID3D11Texture2D* texture, int turn)
   while (GetModuleHandleW(L"VantorNative.dll") && Clock::now() < until + std::chrono::seconds(2)) Sleep(1);
   Sleep(100);  // a window thread of an older build returns out of it
   return true;
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0.0 : (v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2);
 }
 
 }  // namespace

@@ -69,6 +69,7 @@ TEST(StateConcurrency, HostReplacesLabelsStyleAndThemeWhileTheRendererReads) {
   int framesRead = 0;
 
   std::thread render([&] {
+    ImGui::SetCurrentContext(context);  // the current context is each thread's own
     int lastGeneration = 0;
     uint32_t applied = 0;
     while (!done.load()) {

@@ -158,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 11: getters(in); break;
       case 12:
         // the host destroying the overlay's record: for a record without a
-        // window that is its erasure; later frames draw without the interface
+        // window that is its erasure; the next frame makes a new one
         if (in.ConsumeIntegralInRange<int>(0, 7) == 0) registryErase(overlayState.overlayWindowId.load());
         break;
       default: overlayFrame(ui); break;

@@ -20,14 +20,16 @@ static class Probe
     [DllImport(Lib)] public static extern int VNTEST_Label(int id, int index, [Out] float[] values, [Out] int[] runs, [Out] float[] point);
     [DllImport(Lib)] public static extern int VNTEST_Theme([Out] float[] rgba);
     [DllImport(Lib)] public static extern void VNTEST_Overlay([Out] float[] values, [Out] int[] ints, [Out] IntPtr[] textures);
+    [DllImport(Lib)] public static extern int VNTEST_OverlayKeys([Out] int[] masks, [Out] uint[] chars);
     [DllImport(Lib)] public static extern void VNTEST_PushEvent(int id, int kind, float x, float y, float value);
     [DllImport(Lib)] public static extern void VNTEST_SetWantsMouse(int id, int wants);
     [DllImport(Lib)] public static extern void VNTEST_SetOverlayMapRect(float x, float y, float width, float height);
+    [DllImport(Lib)] public static extern void VNTEST_SetOpen(int id, int open);
 
     // Indices into VNTEST_WindowFlags.
     public const int FollowPlayer = 0, SyncRotation = 1, PanDisablesFollow = 2, RightClickRecenters = 3,
         TerravueInstalled = 4, CapA = 5, CapB = 6, HideCars = 7, HideMu = 8, ShowEotd = 9,
-        HideEotdWhenIcons = 10, TrackLabelsEnabled = 11, StyleSwitches = 12;
+        HideEotdWhenIcons = 10, TrackLabelsEnabled = 11, StyleSwitches = 12, HideOverlaps = 21;
     // Indices into VNTEST_WindowNumbers.
     public const int Rotation = 0, Zoom = 1, FrameUv = 2, Cull = 6, Boost = 7, EotdSize = 8, TvScales = 9,
         StyleNumbers = 13;
@@ -114,7 +116,7 @@ static class BindingsTest
             Equal(99024897, RenderEvents.OverlayId, "RenderEvents.OverlayId");
         });
 
-        Case("every binding: C calling convention, UTF-16 strings, one-byte bools, export present", () =>
+        Case("every binding: C calling convention, UTF-16 strings, one-byte bools in and out, export present", () =>
         {
             int count = 0;
             foreach (MethodInfo m in Bindings())
@@ -131,11 +133,17 @@ static class BindingsTest
                     if (t == typeof(bool)) Equal(UnmanagedType.U1, as_.GetValueOrDefault(UnmanagedType.Bool), m.Name + "(" + p.Name + ")");
                     if (t == typeof(string)) Equal(UnmanagedType.LPWStr, as_.GetValueOrDefault(UnmanagedType.LPStr), m.Name + "(" + p.Name + ")");
                 }
+                if (m.ReturnType == typeof(bool))
+                {
+                    var ret = m.ReturnParameter.GetCustomAttributes(typeof(MarshalAsAttribute), false);
+                    UnmanagedType? as_ = ret.Length > 0 ? ((MarshalAsAttribute)ret[0]).Value : (UnmanagedType?)null;
+                    Equal(UnmanagedType.U1, as_.GetValueOrDefault(UnmanagedType.Bool), m.Name + " result");
+                }
                 if (WindowsOnly.Contains(m.Name)) continue;
                 try { Marshal.Prelink(m); }
                 catch (Exception e) { problems.Add(m.Name + ": " + e.GetType().Name); }
             }
-            Equal(40, count, "bindings");
+            Equal(44, count, "bindings");
             var one = new bool[] { true };
             Equal(1, Buffer.ByteLength(one), "bool[] element size");
         });
@@ -157,6 +165,17 @@ static class BindingsTest
             Equal("0 0 0 500", follow + " " + sync + " " + rotation + " " + zoom, "unknown id");
         });
 
+        Case("open or not: the record's open flag as a one-byte bool, false for an unknown id", () =>
+        {
+            Equal(true, NativeMethods.KXPOPOUT_IsWindowOpen(id), "the overlay's record");
+            Probe.VNTEST_SetOpen(id, 0);  // as the window thread does when the player closes a window
+            Equal(false, NativeMethods.KXPOPOUT_IsWindowOpen(id), "closed");
+            Probe.VNTEST_SetOpen(id, 1);
+            Equal(true, NativeMethods.KXPOPOUT_IsWindowOpen(id), "open again");
+            Equal(false, NativeMethods.KXPOPOUT_IsWindowOpen(Unknown), "unknown id");
+            Equal(false, NativeMethods.KXPOPOUT_IsWindowOpen(0), "id 0");
+        });
+
         Case("one-flag setters: C# true and false arrive as 1 and 0, each in its own field", () =>
         {
             var setters = new KeyValuePair<int, Action<bool>>[] {
@@ -166,6 +185,7 @@ static class BindingsTest
                 Pair(Probe.RightClickRecenters, v => NativeMethods.KXPOPOUT_SetRightClickRecenter(id, v)),
                 Pair(Probe.TerravueInstalled, v => NativeMethods.KXPOPOUT_SetTerravueInstalled(id, v)),
                 Pair(Probe.TrackLabelsEnabled, v => NativeMethods.KXPOPOUT_SetTrackLabelsEnabled(id, v)),
+                Pair(Probe.HideOverlaps, v => NativeMethods.KXPOPOUT_SetTrackLabelHideOverlaps(id, v)),
             };
             foreach (var s in setters)
                 foreach (bool v in new[] { true, false, true })
@@ -247,6 +267,8 @@ static class BindingsTest
                 new[] { "Yard##2", "" },
                 new[] { "Yard##2", "100% Ore", "Zürich Hbf", "東京駅", "a\r" },
                 new[] { "", "", "third" },
+                new[] { "a", null },
+                new[] { null, "b" },
             };
             foreach (string[] names in cases)
             {
@@ -261,6 +283,7 @@ static class BindingsTest
             Equal("two lines|nul inside|last", string.Join("|", Probe.List(id, 1).ToArray()), "separators inside names");
             NativeMethods.KXPOPOUT_SetLocoList(id, null);
             Equal(3, Probe.Counts(id)[0], "a null list changes nothing");
+            Equal("", Names.Join(null), "no names at all");
         });
 
         Case("track labels: every array lands in its own field", () =>
@@ -378,7 +401,38 @@ static class BindingsTest
             NativeMethods.KXPOPOUT_SetOverlayUiScale(1f);
         });
 
-        Case("polling: fields in order, filtering while the interface holds the mouse, a reused buffer", () =>
+        Case("overlay keyboard: what the player typed as UTF-16, the interface's keys by their codes", () =>
+        {
+            var masks = new int[2];
+            var chars = new uint[16];
+            Func<string> frame = () =>
+            {
+                int n = Probe.VNTEST_OverlayKeys(masks, chars);
+                var s = masks[0] + " " + masks[1];
+                for (int i = 0; i < n; ++i) s += " " + chars[i].ToString("X");
+                return s;
+            };
+            NativeMethods.KXPOPOUT_SetOverlayVisible(1);
+            // Input.inputString as Unity hands it: a non-BMP character as its pair, control characters mixed in
+            NativeMethods.KXPOPOUT_SendOverlayText("o\u0416\b\U0001F682");
+            Equal("0 0 6F 416 1F682", frame(), "text, a surrogate pair joined, Backspace as a character ignored");
+            NativeMethods.KXPOPOUT_SendOverlayText("\uD83D");
+            NativeMethods.KXPOPOUT_SendOverlayText("\uDE82");
+            Equal("0 0 1F682", frame(), "a pair split over two calls");
+            NativeMethods.KXPOPOUT_SendOverlayText(null);
+            NativeMethods.KXPOPOUT_SendOverlayKey((int)OverlayKey.Escape, 1);
+            NativeMethods.KXPOPOUT_SendOverlayKey((int)OverlayKey.Escape, 0);
+            NativeMethods.KXPOPOUT_SendOverlayKey((int)OverlayKey.Down, 1);
+            NativeMethods.KXPOPOUT_SendOverlayKey(0x41, 1);
+            Equal("65 64", frame(), "Esc pressed and let go, Down held, an unknown key ignored");
+            NativeMethods.KXPOPOUT_SetOverlayVisible(0);
+            NativeMethods.KXPOPOUT_SendOverlayText("x");
+            NativeMethods.KXPOPOUT_SendOverlayKey((int)OverlayKey.Enter, 1);
+            NativeMethods.KXPOPOUT_SendOverlayKey((int)OverlayKey.Down, 0);
+            Equal("0 0", frame(), "nothing typed into a hidden overlay, but a release passes");
+        });
+
+        Case("polling: fields in order, no filtering by the interface's state, a reused buffer", () =>
         {
             var poller = new EventPoller();
             Equal(0, poller.PollWindow(id), "empty queue");
@@ -391,12 +445,14 @@ static class BindingsTest
             Equal("Wheel 0.5 0.125 -1.5", e[1].Kind + " " + e[1].x + " " + e[1].y + " " + e[1].value, "event 1");
             Equal("Command FollowLoco 3 0", e[2].Kind + " " + e[2].Command + " " + e[2].A + " " + e[2].B, "event 2");
 
+            // the window thread keeps the interface's gestures out of the queue
+            // as they happen; what is queued is the host's, release included
             Probe.VNTEST_SetWantsMouse(id, 1);
-            Probe.VNTEST_PushEvent(id, 0, 0.1f, 0.1f, 0);
+            Probe.VNTEST_PushEvent(id, 2, 0.1f, 0.1f, 0);
             Probe.VNTEST_PushEvent(id, 6, 7, 90, 0);
-            Probe.VNTEST_PushEvent(id, 5, 0.1f, 0.1f, 1);
-            Equal(1, poller.PollWindow(id), "only the command while the interface holds the mouse");
-            Equal("RotateMap 90", poller.Events[0].Command + " " + poller.Events[0].A, "kept command");
+            Equal(2, poller.PollWindow(id), "all while the interface holds the mouse");
+            Equal("LeftUp RotateMap 90", poller.Events[0].Kind + " " + poller.Events[1].Command + " " + poller.Events[1].A,
+                  "release and command");
             Probe.VNTEST_SetWantsMouse(id, 0);
 
             var small = new EventPoller(2);
@@ -416,10 +472,22 @@ static class BindingsTest
             Equal(0L, GC.GetAllocatedBytesForCurrentThread() - before, "bytes allocated by 1000 polls");
         });
 
-        Case("the command enumeration: 47 codes, 1 to 47", () =>
+        Case("a poller made for fewer than one record polls one at a time", () =>
+        {
+            foreach (int capacity in new[] { 0, -5 })
+            {
+                var poller = new EventPoller(capacity);
+                Equal(1, poller.Events.Length, "buffer for " + capacity);
+                for (int i = 0; i < 2; ++i) Probe.VNTEST_PushEvent(id, 2, 0.5f, 0.5f, i);
+                Equal("1 1 0", poller.PollWindow(id) + " " + poller.PollWindow(id) + " " + poller.PollWindow(id),
+                      "three polls of two records, capacity " + capacity);
+            }
+        });
+
+        Case("the command enumeration: 48 codes, 1 to 48", () =>
         {
             var values = (int[])Enum.GetValues(typeof(UiCommand));
-            Equal(47, values.Length, "codes");
+            Equal(48, values.Length, "codes");
             for (int i = 0; i < values.Length; ++i) Equal(i + 1, values[i], "code " + i);
             Equal(7, Enum.GetValues(typeof(EventKind)).Length, "event kinds");
         });

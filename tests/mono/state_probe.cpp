@@ -46,7 +46,7 @@ extern "C" {
 // panDisablesFollow, rightClickRecenters, terravueInstalled, terravueCapA,
 // terravueCapB, hideCarsWhenZoomedOut, hideMuTrailingUnits, showEotd,
 // hideEotdWhenIconsVisible, trackLabelsEnabled, then the nine style switches
-// in argument order. Returns how many, 0 for an unknown id.
+// in argument order, then hideOverlaps. Returns how many, 0 for an unknown id.
 int VNTEST_WindowFlags(int id, unsigned char* out, int capacity) {
   WindowRef w = registryFind(id);
   if (!w) return 0;
@@ -57,7 +57,7 @@ int VNTEST_WindowFlags(int id, unsigned char* out, int capacity) {
       &w->hideMuTrailingUnits, &w->showEotd, &w->hideEotdWhenIconsVisible, &w->trackLabelsEnabled,
       &s.leaderLines, &s.spreadOverlapping, &s.parallelToTrack, &s.mergeSameName,
       &s.showRepairTracks, &s.showDieselStands, &s.showCoalLoaders, &s.showInterchanges,
-      &s.avoidTrackLines};
+      &s.avoidTrackLines, &s.hideOverlaps};
   const int n = static_cast<int>(sizeof(flags) / sizeof(flags[0]));
   for (int i = 0; i < n && i < capacity; ++i) out[i] = rawByte(*flags[i]);
   return n;
@@ -177,6 +177,16 @@ void VNTEST_Overlay(float* values, int* ints, void** textures) {
   textures[1] = s.overlayDeviceTexture.load();
 }
 
+// Takes one interface frame of the keys and text the host sent the overlay:
+// the keys pressed and held (bit 1 << key, Esc first), the characters typed.
+int VNTEST_OverlayKeys(int* masks, unsigned int* chars) {
+  const UiKeyboardFrame k = takeUiInputFrame(overlayState.overlayKeys).keys;
+  masks[0] = k.pressed;
+  masks[1] = k.down;
+  for (int i = 0; i < k.charCount; ++i) chars[i] = k.chars[i];
+  return k.charCount;
+}
+
 // Pushes an event into a window's queue, or into the overlay's when id is 0.
 void VNTEST_PushEvent(int id, int kind, float x, float y, float value) {
   InputEvent e;
@@ -198,6 +208,11 @@ void VNTEST_SetWantsMouse(int id, int wants) {
     return;
   }
   if (WindowRef w = registryFind(id)) atomicStore(w->uiWantsMouse, wants != 0);
+}
+
+// What the window thread stores when the player closes the window.
+void VNTEST_SetOpen(int id, int open) {
+  if (WindowRef w = registryFind(id)) atomicStore(w->open, open != 0);
 }
 
 // The map rectangle an overlay frame publishes when it draws the map.

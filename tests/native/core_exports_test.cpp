@@ -160,6 +160,9 @@ TEST_F(RegisteredWindow, ListsKeepAtMostTheCappedEntriesReservedExactly) {
        1, std::string(kListSlotBytes - 1, 'a')},
       {"an entry cut by the read limit", std::u16string(kNameListMaxUnits - 3, u'a') + u"\nBCDEF",
        2, "BC"},
+      // the high half is the last unit read: the low half is not joined to it
+      {"a pair cut by the read limit", std::u16string(kNameListMaxUnits - 4, u'a') + u"\nBC\U0001F682",
+       2, "BC\xef\xbf\xbd"},
   };
   for (const Case& c : cases) {
     KXPOPOUT_SetLocoList(id, reinterpret_cast<const KXP_Char16*>(c.list.c_str()));

@@ -22,7 +22,9 @@ PARAM = {
     "const KXP_ThemePalette*": {"[In] ref ThemePalette"},
     "struct IUnityInterfaces*": {"IntPtr"},
 }
-RETURN = {"void": "void", "int": "int", "KXP_RenderEventFunc": "IntPtr"}
+RETURN = {"void": "void", "int": "int", "bool": "bool", "KXP_RenderEventFunc": "IntPtr"}
+# C return types whose C# form needs a return attribute (a one-byte bool)
+RETURN_ATTR = {"bool": "[return: MarshalAs(UnmanagedType.U1)]"}
 # header parameter names that are C# keywords
 RENAMED = {"out": "events"}
 
@@ -59,10 +61,10 @@ def csharp_bindings(path):
     text = open(path, encoding="utf-8").read()
     text = re.sub(r"//[^\n]*", " ", text)
     found = []
-    pattern = (r"\[DllImport\(([^\]]*)\)\]\s*(?:public|internal)\s+static\s+extern\s+"
+    pattern = (r"\[DllImport\(([^\]]*)\)\]\s*(\[return:[^\]]*\]\s*)?(?:public|internal)\s+static\s+extern\s+"
                r"([\w\.]+)\s+(\w+)\s*\(([^;]*)\)\s*;")
     for m in re.finditer(pattern, text):
-        attrs, ret, name, params = m.group(1), m.group(2), m.group(3), m.group(4)
+        attrs, ret_attr, ret, name, params = m.group(1), m.group(2), m.group(3), m.group(4), m.group(5)
         entry = re.search(r'EntryPoint\s*=\s*"(\w+)"', attrs)
         params = [re.sub(r"\s+", " ", p).strip() for p in params.split(",")] if params.strip() else []
         types = []
@@ -70,7 +72,8 @@ def csharp_bindings(path):
             pm = re.match(r"(.*?)\s*(@?\w+)$", p)
             types.append((re.sub(r"\]\s*", "] ", pm.group(1)).strip(), pm.group(2)))
         found.append({"name": entry.group(1) if entry else name, "ret": ret, "types": types,
-                      "attrs": re.sub(r"\s+", " ", attrs)})
+                      "attrs": re.sub(r"\s+", " ", attrs),
+                      "ret_attr": re.sub(r"\s+", " ", ret_attr or "").strip()})
     return found
 
 
@@ -117,6 +120,9 @@ def main():
             problems.append(f"{where}: CharSet.Unicode not stated")
         if RETURN.get(ret) != b["ret"]:
             problems.append(f"{where}: returns {b['ret']}, header {ret}")
+        if RETURN_ATTR.get(ret, "") != b["ret_attr"]:
+            problems.append(f"{where}: return marshalled as '{b['ret_attr']}', header {ret} needs "
+                            f"'{RETURN_ATTR.get(ret, '')}'")
         if len(ctypes) != len(b["types"]):
             problems.append(f"{where}: {len(b['types'])} parameters, header {len(ctypes)}")
             continue
@@ -159,6 +165,15 @@ def main():
             if cpp.get(n) != cs.get(n):
                 problems.append(f"UiCommand.{n}: library {cpp.get(n)}, C# {cs.get(n)}")
     group("overlay event id and the command codes", problems)
+
+    # 5. the overlay's key codes
+    problems = []
+    hkeys = dict((n.title(), int(v, 0)) for n, v in re.findall(r"#define KXP_KEY_(\w+) (\w+)", h_text))
+    km = re.search(r"public enum OverlayKey : int\s*\{(.*?)\}", cs_text, re.S)
+    ckeys = dict((n, int(v, 0)) for n, v in re.findall(r"(\w+) = (\w+),", km.group(1))) if km else {}
+    if hkeys != ckeys or not hkeys:
+        problems.append(f"key codes: header {hkeys}, C# {ckeys}")
+    group("overlay key codes", problems)
 
     failed = 0
     for name, problems in groups:

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "imgui.h"
+#include "render/ui_shared.h"
 #include "support/dll_host.h"
 #include "windows/render_fixture.h"
 
@@ -69,8 +70,11 @@ TEST_F(UiContextTest, BaseFontOrderAndMergedSymbols) {
     initDeviceResources(engine.device);
     ASSERT_TRUE(uiReady.load());
     ImFontAtlas* atlas = ImGui::GetIO().Fonts;
-    ASSERT_EQ(atlas->Fonts.Size, 1);
+    // one font from a file, and its outlined glyphs for the labels
+    ASSERT_EQ(atlas->Fonts.Size, 2);
     ImFont* base = atlas->Fonts[0];
+    EXPECT_EQ(uiOutlinedFont(base), atlas->Fonts[1]);
+    EXPECT_EQ(atlas->Fonts[1]->ConfigDataCount, 0);
     ASSERT_GE(base->ConfigDataCount, 1);
     const ImFontConfig& cfg = base->ConfigData[0];
     EXPECT_EQ(cfg.SizePixels, 13.0f);
