@@ -32,7 +32,8 @@
 namespace {
 
 constexpr float kMapW = 1600.0f, kMapH = 900.0f;
-// The network as the player saw it: a pop-out window's map area.
+// The network as a player sees it: the client area of a pop-out window made
+// at 800 by 600 (as the frame benchmark's is).
 constexpr float kNetworkW = 792.0f, kNetworkH = 573.0f;
 
 struct MapSize {
