@@ -80,17 +80,33 @@ TEST(UiInputQueue, FramesTakeWhatTheyCanShowApart) {
 // A flood between two frames never grows the queue: it is folded into where
 // it leaves the pointer and buttons, and the frames after it show that.
 TEST(UiInputQueue, AFloodIsFoldedIntoItsEndState) {
-  UiInputQueue q;
-  for (int i = 0; i < 1000; ++i) {
-    pushUiInput(q, move(float(i % 300), 20));
-    pushUiInput(q, button(0, true));
-    pushUiInput(q, wheel(120));
-    pushUiInput(q, button(0, i % 2 == 1));  // ends held
-    ASSERT_LE(q.count, kUiInputCapacity);
+  // A flood that ends with the button held after a frame saw it up, and one
+  // that ends with it up after a frame saw it held: the fold keeps the press
+  // and the release alike.
+  for (const bool heldBefore : {false, true}) {
+    SCOPED_TRACE(heldBefore ? "held before, ends released" : "up before, ends held");
+    UiInputQueue q;
+    if (heldBefore) {
+      pushUiInput(q, button(0, true));
+      takeUiInputFrame(q);
+    }
+    for (int i = 0; i < 1000; ++i) {
+      pushUiInput(q, move(float(i % 300), 20));
+      pushUiInput(q, button(0, true));
+      pushUiInput(q, wheel(120));
+      pushUiInput(q, button(0, (i % 2 == 1) != heldBefore));
+      ASSERT_LE(q.count, kUiInputCapacity);
+    }
+    // then moves and wheel steps only, so the last folds find the buttons'
+    // end state among what they fold
+    for (int i = 0; i < 200; ++i) {
+      pushUiInput(q, move(float(i), 30));
+      pushUiInput(q, wheel(120));
+    }
+    const std::vector<std::string> frames = framesUntilEmpty(q);
+    ASSERT_LE(frames.size(), size_t(kUiInputCapacity));
+    EXPECT_EQ(frames.back().rfind(heldBefore ? "199,30 -" : "199,30 L", 0), 0u) << frames.back();
   }
-  const std::vector<std::string> frames = framesUntilEmpty(q);
-  ASSERT_LE(frames.size(), size_t(kUiInputCapacity));
-  EXPECT_EQ(frames.back().rfind("99,20 L", 0), 0u) << frames.back();
 }
 
 // ---------------------------------------------------------------------------

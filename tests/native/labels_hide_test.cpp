@@ -48,6 +48,9 @@ TEST(LabelTextBoxes, OverlapOnlyWhenTheyShareMoreThanAnEdge) {
       {"turned squares corner into corner", turned(0, 0, 10, 10, 45), turned(28, 0, 10, 10, 45), true},
       // two long texts turned upright side by side: apart; upright they would cross
       {"turned upright side by side", turned(0, 0, 40, 6, 90), turned(14, 0, 40, 6, 90), false},
+      // a quarter turn given exactly, so the edges meet exactly
+      {"turned upright, edges touching", {0, 0, 40, 6, 0, 1}, {12, 0, 40, 6, 0, 1}, false},
+      {"turned upright, half a pixel into each other", {0, 0, 40, 6, 0, 1}, {11.5f, 0, 40, 6, 0, 1}, true},
       {"turned across an upright one", turned(0, 0, 40, 6, 90), upright(0, 30, 40, 6), true},
       {"turned along an upright one, clear of it", turned(0, 0, 40, 6, 180), upright(0, 13, 40, 6), false},
   };

@@ -36,6 +36,13 @@ bool readPlacement(const std::string& file, OverlayPlacement& p) {
   return readOverlayPlacement(file.data(), file.size(), p);
 }
 
+// The text, then comment lines (and a blank one) up to size bytes.
+std::string paddedTo(std::string text, size_t size) {
+  while (text.size() + 2 <= size) text += ";\n";
+  if (text.size() < size) text += "\n";
+  return text;
+}
+
 // ---------------------------------------------------------------------------
 // The file's lines
 
@@ -49,22 +56,25 @@ TEST(OverlayPlacementFile, WrittenAfterTheNineLinesAndReadBack) {
 }
 
 TEST(OverlayPlacementFile, OnlyAWholeRectangleCounts) {
+  const std::string rectangle = "overlayX=1\noverlayY=2\noverlayWidth=3\noverlayHeight=4\n";
   const struct {
     const char* name;
-    const char* file;
+    std::string file;
     bool known;
   } cases[] = {
       {"the old format: nine lines", kNineLines, false},
+      {"as large as a file may be", paddedTo(rectangle, kSettingsFileLimit), true},
+      {"a byte larger", paddedTo(rectangle, kSettingsFileLimit + 1), false},
       {"no collapsed line", "overlayX=1\noverlayY=2\noverlayWidth=3\noverlayHeight=4\n", true},
       {"no width", "overlayX=1\noverlayY=2\noverlayHeight=4\n", false},
       {"a width of 0", "overlayX=1\noverlayY=2\noverlayWidth=0\noverlayHeight=4\n", false},
       {"a height that is no number", "overlayX=1\noverlayY=2\noverlayWidth=3\noverlayHeight=nan\n", false},
       {"a position beyond int32", "overlayX=1e10\noverlayY=2\noverlayWidth=3\noverlayHeight=4\n", false},
-      {"CR LF, UTF-16 as an editor saves it", nullptr, true},
+      {"CR LF, UTF-16 as an editor saves it", "", true},
   };
   for (const auto& c : cases) {
     std::string file;
-    if (c.file) {
+    if (!c.file.empty()) {
       file = c.file;
     } else {
       for (char ch : std::string("overlayX=1\r\noverlayY=2\r\noverlayWidth=3\r\noverlayHeight=4\r\n")) {
@@ -110,6 +120,8 @@ TEST(OverlayPlacementFile, ReplacingTheOverlayLinesKeepsEveryOtherLine) {
       {"old overlay lines among others go", "overlayX=9\nwindowX=100\noverlayCollapsed=1\n; a note",
        "windowX=100\n; a note\n" + formatOverlayPlacement(p)},
       {"a file too large to read", std::string(kSettingsFileLimit + 1, 'x'), formatOverlayPlacement(p)},
+      {"a file as large as may be", paddedTo("windowX=100\n", kSettingsFileLimit),
+       paddedTo("windowX=100\n", kSettingsFileLimit) + formatOverlayPlacement(p)},
       // the overlay line went from before a second mark: still read as UTF-8
       {"what is left starts like a mark", "overlayX=9\n\xFE\xFFwindowX=100\n",
        "\n\xFE\xFFwindowX=100\n" + formatOverlayPlacement(p)},

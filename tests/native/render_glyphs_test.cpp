@@ -269,4 +269,41 @@ TEST_F(GlyphDemandTest, LargeTextComesFromTheOutlineFontAtItsSize) {
   }
 }
 
+// The outline font from 19.5 px on, for the interface (at a scale of 1.5) and
+// for labels alike; just below, the base font: the sizes the atlas was asked
+// for say which.
+TEST_F(GlyphDemandTest, TheOutlineFontStartsAtNineteenAndAHalfPixels) {
+  const struct {
+    const char* what;
+    float px;
+    bool outline;
+  } cases[] = {{"just below", 19.4f, false}, {"at 19.5 px", 19.5f, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SharedUiStandIn ui(testFontRecipe());
+    PopoutWindow w;
+    for (int i = 0; i < 3; ++i) {  // the sizes asked for come in (built inline)
+      const UiViewFrame f(w.uiView, c.px / 13.0f);
+      ASSERT_TRUE(f.entered);
+      ImGui::GetIO().DisplaySize = ImVec2(400, 300);
+      ImGui::NewFrame();
+      labelFontForSize(w.uiView.font, c.px);
+      ImGui::Render();
+    }
+    bool viewSize = false, viewOutlined = false, labelOutlined = false;
+    for (int s = 0; s < uiShared().fontCount; ++s) {
+      const FontSlot& slot = uiShared().slots[s];
+      if (slot.grow > 0.0f) {
+        labelOutlined = labelOutlined || slot.outline;
+      } else if (slot.px == c.px) {
+        viewSize = true;
+        viewOutlined = slot.outline;
+      }
+    }
+    EXPECT_TRUE(viewSize) << "the view's size was built";
+    EXPECT_EQ(viewOutlined, c.outline) << "the interface's font";
+    EXPECT_EQ(labelOutlined, c.outline) << "a label's font";
+  }
+}
+
 }  // namespace
