@@ -1,8 +1,9 @@
 // The library's lock table, outermost first. A thread takes a lock only while
 // every lock it already holds is above it (a smaller rank); two locks of one
-// rank are never held together. A leaf takes none of the library's locks
-// under it. Every wait for a lock is bounded: the render thread waits only
-// for locks whose holders never wait under them, and try-locks the rest.
+// rank (the same lock of two records included) are never held together. A
+// leaf takes none of the library's locks under it. Nothing waits without
+// bound under a lock; the render thread waits only for locks whose holders
+// never wait under them, and try-locks the rest.
 //
 // Threads: host (any managed thread calling the exports, several at once),
 // render (the engine's: render events and device events; under Wine it may
@@ -49,8 +50,9 @@
 // 13 the font builder's slot, then its hand-over (glyph_atlas_builder.cpp),
 //    never held together: the builder's pointer; the request and the built
 //    atlas (the builder thread is started under it). render: slot, and
-//    try_lock on the hand-over (a frame never waits for the builder);
-//    builder; device shutdown, unload (a bounded wait for the thread's end).
+//    try_lock on the hand-over (a frame never waits for the builder; builds
+//    made inline, in tests, lock it); builder; device shutdown, unload (a
+//    bounded wait for the thread's end).
 // 14 saverMutex (overlay_saver_win32.cpp): the saver thread's start and
 //    stop. render, unload.
 // 15 outcomeMutex (WindowStartup): whether a window came in time. host
