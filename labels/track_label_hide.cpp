@@ -111,8 +111,9 @@ void hideOverlappingLabels(const LabelTextBox* boxes, const uint8_t* hasText, co
   const double cells = std::ceil(width / cell) * std::ceil(height / cell);
   if (!(cells <= maxCells)) cell *= static_cast<float>(std::sqrt(cells / maxCells)) * 1.001f;
   if (!(cell >= 1.0f)) cell = 1.0f;
-  const int cellsX = static_cast<int>(std::fmin(std::ceil(width / cell), 4096.0f));
-  const int cellsY = static_cast<int>(std::fmin(std::ceil(height / cell), 4096.0f));
+  // at least one cell: bounds beyond a float's range make the cell infinite
+  const int cellsX = static_cast<int>(std::fmax(std::fmin(std::ceil(width / cell), 4096.0f), 1.0f));
+  const int cellsY = static_cast<int>(std::fmax(std::fmin(std::ceil(height / cell), 4096.0f), 1.0f));
   s.cellHead.assign(static_cast<size_t>(cellsX) * static_cast<size_t>(cellsY), -1);
   s.entries.clear();
 
