@@ -127,6 +127,6 @@ struct PopoutWindow {
   std::atomic<int32_t> dpi{96};
 
   // Keeps a frame (render thread) and the window thread taking the swap
-  // chain out when the window closes apart.
+  // chain out when the window closes apart. Order: core/lock_order.h.
   std::mutex targetsMutex;
 };

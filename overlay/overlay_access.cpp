@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "core/atomic_store.h"
+#include "core/lock_order.h"
 #include "core/window_registry.h"
 
 namespace {
@@ -55,7 +56,7 @@ int32_t overlayWindowHandle(OverlayState& s) noexcept {
   const int32_t known = s.overlayWindowId.load();
   if (known != 0 && registryFind(known)) return known;
   try {
-    // overlayCreateMutex before registryMutex (taken inside registryInsert)
+    // registryMutex is taken under it (order: core/lock_order.h)
     std::lock_guard<std::mutex> lock(s.overlayCreateMutex);
     const int32_t again = s.overlayWindowId.load();
     if (again != 0 && registryFind(again)) return again;

@@ -29,7 +29,7 @@ struct OverlayState {
   std::atomic<float> overlayMapOriginX{-1.0f}, overlayMapOriginY{-1.0f};
   std::atomic<float> overlayMapWidth{0.0f}, overlayMapHeight{0.0f};
   std::atomic<int32_t> overlayWindowId{0};
-  std::mutex overlayCreateMutex;  // taken before registryMutex
+  std::mutex overlayCreateMutex;  // order: core/lock_order.h
   InputEventQueue overlayEvents;
   // Keys and typed characters from the host (KXPOPOUT_SendOverlayKey and
   // KXPOPOUT_SendOverlayText) for the overlay's interface; only its keyboard

@@ -102,7 +102,8 @@ void uiFrame(PopoutWindow& window, float w, float h) {
   publishUiClaim(window.uiInput, currentUiClaim());
 }
 
-// Steps that need the swap chain; targetsMutex is held throughout.
+// Steps that need the swap chain; targetsMutex, the outermost lock
+// (core/lock_order.h), is held throughout.
 void drawLocked(PopoutWindow& window, BlitPipeline& p, ID3D11Texture2D* texture) {
   if (!ensureSwapChain(window)) return;
   window.drawingThread = GetCurrentThreadId();

@@ -1,11 +1,12 @@
 // Follow and jump menus, each with a filter field over a long list and the
 // keys that find and pick an entry. The list mutex is held while the entries
-// are drawn and while a command is pushed (list mutex before eventsMutex,
-// never the reverse). Render thread, inside the settings popup.
+// are drawn and while a command is pushed (order: core/lock_order.h). Render
+// thread, inside the settings popup.
 #include "ui/list_menus.h"
 
 #include <mutex>
 
+#include "core/lock_order.h"
 #include "core/popout_window.h"
 #include "imgui.h"
 #include "imgui_internal.h"

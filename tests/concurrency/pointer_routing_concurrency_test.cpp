@@ -73,11 +73,14 @@ TEST(PointerRouting, WindowRenderAndHostThreadsTogether) {
       }
     }
     polled += n;
+    return n;
   };
   while (!done.load()) poll();
   window.join();
   render.join();
-  poll();
+  // what came after the last poll may fill the queue: read it all
+  while (poll() > 0) {
+  }
   EXPECT_GT(polled, 0);
   EXPECT_FALSE(down[0] || down[1]) << "a press the host got was never released";
   EXPECT_LE(w->uiInput.count, kUiInputCapacity);

@@ -93,19 +93,25 @@ TEST(LabelTextBoxes, BoxesThatAreNotFiniteAreLeftOutAndTextlessOnesHideNothing) 
   EXPECT_EQ(shown[3], 0);
 }
 
-// Boxes whose mean size overflows a float make a grid cell of infinite size:
-// the grid is then one cell (it was none, and the first box read before the
-// grid's storage).
-TEST(LabelTextBoxes, BoxesTooLargeForAFloatCellStillHide) {
-  const LabelTextBox boxes[] = {upright(0, 0, 3e38f, 3e38f), upright(10, 10, 3e38f, 3e38f),
-                                upright(50, 50, 5, 5)};
-  const uint8_t text[] = {1, 1, 1};
-  const float scales[] = {1, 1, 1};
-  uint8_t shown[3] = {};
-  hideOverlappingLabels(boxes, text, scales, 3, 0, 0, 100, 100, shown);
-  EXPECT_EQ(shown[0], 1);
-  EXPECT_EQ(shown[1], 0);
-  EXPECT_EQ(shown[2], 0);
+// Finite boxes whose bounds or sizes overflow a float make a grid cell no
+// finite size: the grid still has a cell.
+TEST(LabelTextBoxes, BoxesTooLargeForTheGridAreStillCompared) {
+  const struct {
+    const char* what;
+    LabelTextBox a, b;
+  } cases[] = {
+      {"turned, bounds beyond a float", turned(0, 0, 3e38f, 3e38f, 45), turned(1, 1, 3e38f, 3e38f, 45)},
+      {"upright, sizes beyond a float together", upright(0, 0, 3e38f, 3e38f), upright(1, 1, 3e38f, 3e38f)},
+  };
+  for (const auto& c : cases) {
+    const LabelTextBox boxes[] = {c.a, c.b};
+    const uint8_t text[] = {1, 1};
+    const float scales[] = {1, 1};
+    uint8_t shown[2] = {};
+    hideOverlappingLabels(boxes, text, scales, 2, 0, 0, 100, 100, shown);
+    EXPECT_EQ(shown[0], 1) << c.what;
+    EXPECT_EQ(shown[1], 0) << c.what;
+  }
 }
 
 struct LabelIn {
