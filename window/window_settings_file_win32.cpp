@@ -196,9 +196,10 @@ bool saveOverlayPlacementTo(const std::wstring& path, const OverlayPlacement& pl
 void loadOverlayPlacementFrom(const std::wstring& path, OverlayState& s) {
   int32_t unread = kPlacementUnread;
   if (!s.overlayPlacementRead.compare_exchange_strong(unread, kPlacementReading)) {
-    // another thread reads it: a file of a few hundred bytes
-    for (int waited = 0; s.overlayPlacementRead.load() != kPlacementRead && waited < kReadWaitMs; ++waited)
-      Sleep(1);
+    // another thread reads it: a file of a few hundred bytes. Timed by the
+    // clock: a Sleep(1) may last a whole scheduler tick (about 15 ms).
+    const ULONGLONG until = GetTickCount64() + kReadWaitMs;
+    while (s.overlayPlacementRead.load() != kPlacementRead && GetTickCount64() < until) Sleep(1);
     return;
   }
   guarded([&] {
