@@ -32,6 +32,9 @@ TEST(PointerRouting, WindowRenderAndHostThreadsTogether) {
       return p;
     };
     for (int i = 0; i < 20000; ++i) {
+      // on one core the whole run could fall in one time slice under a claim
+      // of everything, and the host would get nothing: let the others run
+      if (i % 256 == 0) std::this_thread::yield();
       switch (rng() % 6) {
         case 0: routePointerMove(router, q, at()); break;
         case 1: routePointerButton(router, q, int(rng() % 2), true, at()); break;
