@@ -16,7 +16,7 @@
 #include "core/ui_keyboard.h"
 #include "core/ui_input_queue.h"
 #include "labels/track_label_reuse.h"
-#include "labels/track_label_types.h"
+#include "core/track_label_types.h"
 #include "render/ui_view.h"
 #include "ui/view_keys.h"
 
