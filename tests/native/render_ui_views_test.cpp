@@ -107,6 +107,23 @@ TEST_F(UiViews, WithoutTheSharedUiNoContextIsMade) {
   uiReady.exchange(true);
 }
 
+// A record carries no render thread state until its view's first frame,
+// which makes it; every later frame finds the same one.
+TEST_F(UiViews, ARecordsViewStateIsMadeAtItsFirstFrameOnce) {
+  WindowRef w = makePopoutWindow();
+  EXPECT_EQ(w->frameState, nullptr);
+  const ViewFrameState* first = nullptr;
+  for (int frame = 0; frame < 3; ++frame) {
+    ViewFrameState* state = tryViewFrameState(*w);
+    ASSERT_NE(state, nullptr);
+    ASSERT_TRUE(viewFrame(state->uiView, ImVec2(400, 300), ImVec2(-1, -1), false, [&] {
+      drawMapUi(*w, ImVec2(0, 0), 400, 300, false, false, kDefaultThemePalette, 1.0f, 1.0f);
+    }));
+    if (!first) first = state;
+    EXPECT_EQ(w->frameState.get(), first) << "frame " << frame;
+  }
+}
+
 // The last reference to a record may drop on any thread: its context waits
 // for the render thread's releases, and destroying it leaves the font
 // texture and the renderer to the others.
