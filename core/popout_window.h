@@ -13,16 +13,20 @@
 #include "core/input_event_queue.h"
 #include "core/name_list.h"
 #include "core/pointer_router.h"
-#include "core/ui_keyboard.h"
+#include "core/track_label_types.h"
 #include "core/ui_input_queue.h"
-#include "labels/track_label_reuse.h"
-#include "labels/track_label_types.h"
-#include "render/ui_view.h"
-#include "ui/view_keys.h"
+#include "core/ui_keyboard.h"
 
 // Platform objects are held as opaque pointers so this header stays portable.
 struct IDXGISwapChain;
 struct ID3D11RenderTargetView;
+
+// The render thread's own state of a view (render/view_frame_state.h),
+// opaque here; its deleter is defined with it.
+struct ViewFrameState;
+struct ViewFrameStateDelete {
+  void operator()(ViewFrameState* state) const noexcept;
+};
 
 constexpr int kStatusTextBytes = 256;
 // windowX and windowY without a saved value. Any other value, negative ones
@@ -115,9 +119,11 @@ struct PopoutWindow {
   // without holding the lock. Null when there are none.
   std::shared_ptr<const TrackLabelSet> trackLabels;
   std::mutex trackLabelsMutex;
-  TrackLabelLayout trackLabelLayout;  // this view's last layout; render thread only
-  UiView uiView;  // this view's UI context (render thread); released after the record goes
-  ViewKeys viewKeys;  // its keyboard and list filters; render thread
+  // This view's last label layout, UI context and keyboard: made and used
+  // by the render thread (viewFrameState), null before the view's first
+  // frame; destroyed with the record on whichever thread lets it go last,
+  // its UI context then released on the render thread.
+  std::unique_ptr<ViewFrameState, ViewFrameStateDelete> frameState;
   std::atomic<bool> trackLabelsEnabled{true};
   TrackLabelStyle trackLabelStyle;
 

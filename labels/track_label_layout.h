@@ -7,7 +7,7 @@
 
 #include "imgui.h"
 #include "labels/track_label_spread.h"
-#include "labels/track_label_types.h"
+#include "core/track_label_types.h"
 
 constexpr float kDegToRad = 0.017453292f;
 // Distances at 96 DPI; a view draws them times its scale.

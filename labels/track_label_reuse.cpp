@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "labels/track_label_types.h"
+#include "core/track_label_types.h"
 
 namespace {
 

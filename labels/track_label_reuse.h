@@ -2,7 +2,8 @@
 // sizes, with everything they were made from, so that a frame whose inputs
 // are all unchanged draws from them instead of laying out again, and what
 // drawing them last added to the draw list. Each view (a pop-out window, the
-// overlay) keeps its own in its record. Render thread only.
+// overlay) keeps its own in its render thread state
+// (render/view_frame_state.h). Render thread only.
 #pragma once
 #include <cstdint>
 #include <memory>

@@ -5,17 +5,18 @@
 
 #include "core/atomic_store.h"
 #include "core/guard.h"
+#include "core/window_registry.h"
 #include "imgui.h"
 #include "imgui_impl_dx11.h"
+#include "overlay/overlay_access.h"
 #include "overlay/overlay_frame.h"
 #include "overlay/overlay_window.h"
 #include "render/device_resources.h"
 #include "render/state_backup.h"
-#include "core/window_registry.h"
-#include "overlay/overlay_access.h"
 #include "render/texture_view.h"
 #include "render/ui_shared.h"
 #include "render/ui_view.h"
+#include "render/view_frame_state.h"
 #include "theme/theme.h"
 #include "window/overlay_saver.h"
 
@@ -124,7 +125,9 @@ void drawOverlayFrame() {
   // The reference keeps the record, and with it the UI context, alive for
   // the frame even if the host destroys it meanwhile.
   const WindowRef record = registryFind(overlayWindowHandle(overlayState));
-  UiView& ui = record ? record->uiView : recordlessOverlayView();
+  ViewFrameState* state = record ? tryViewFrameState(*record) : nullptr;
+  if (record && !state) return;
+  UiView& ui = state ? state->uiView : recordlessOverlayView();
   const UiViewFrame view(ui, overlayState.overlayUiScale.load());
   if (!view.entered) return;
   // the engine's load reads it; else the saver thread does, now

@@ -11,6 +11,8 @@
 #include "core/ui_keyboard.h"
 #include "overlay/overlay_placement.h"
 
+struct PopoutWindow;
+
 struct OverlayState {
   std::atomic<bool> overlayVisible{false};
   std::atomic<float> overlayAlpha{1.0f};
@@ -58,3 +60,7 @@ struct OverlayState {
 constexpr int32_t kPlacementUnread = 0, kPlacementReading = 1, kPlacementRead = 2;
 
 extern OverlayState overlayState;
+
+// One of its fields in the shape of a settings row's field (ui/settings_rows.h).
+template <std::atomic<float> OverlayState::*M>
+std::atomic<float>& overlayFloat(PopoutWindow&) { return overlayState.*M; }

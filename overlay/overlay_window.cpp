@@ -4,8 +4,9 @@
 
 #include "core/atomic_store.h"
 #include "core/input_event_queue.h"
-#include "labels/track_label_draw.h"
+#include "render/track_label_draw.h"
 #include "render/ui_input.h"
+#include "render/view_frame_state.h"
 #include "ui/map_ui.h"
 #include "ui/toolbar.h"
 #include "ui/ui_command.h"
@@ -195,7 +196,7 @@ void feedOverlayInput(OverlayState& s, float width, float height, PopoutWindow* 
   input.pointer.down[0] = s.overlayLeftDown.load();
   input.pointer.down[1] = s.overlayRightDown.load();
   input.rawWheel = s.overlayWheelDelta.exchange(0);
-  if (record) takeViewKeys(record->viewKeys, input);
+  if (record) takeViewKeys(viewFrameState(*record).viewKeys, input);
   feedUiInput(width, height, input);
 }
 

@@ -8,15 +8,16 @@
 #include "core/atomic_store.h"
 #include "imgui.h"
 #include "imgui_impl_dx11.h"
-#include "labels/track_label_draw.h"
 #include "render/device_resources.h"
 #include "render/state_backup.h"
 #include "render/swap_chain.h"
 #include "render/texture_view.h"
+#include "render/track_label_draw.h"
 #include "render/ui_claim.h"
 #include "render/ui_input.h"
 #include "render/ui_shared.h"
 #include "render/ui_view.h"
+#include "render/view_frame_state.h"
 #include "render/window_frame.h"
 #include "render/window_input.h"
 #include "theme/theme.h"
@@ -82,13 +83,18 @@ float windowUiScale(const PopoutWindow& window) {
 // In the window's own UI context, at its DPI as of this frame: nothing of
 // another view's windows, popups or mouse reaches it.
 void uiFrame(PopoutWindow& window, float w, float h) {
-  const UiViewFrame view(window.uiView, windowUiScale(window));
-  if (!view.entered) {
+  ViewFrameState* state = tryViewFrameState(window);
+  if (!state) {
     publishUiClaim(window.uiInput, UiClaim{});  // nothing drawn takes a press
     return;
   }
-  const float scale = window.uiView.scale;
-  const ThemePalette palette = FetchTheme(window.uiView.themeGeneration);
+  const UiViewFrame view(state->uiView, windowUiScale(window));
+  if (!view.entered) {
+    publishUiClaim(window.uiInput, UiClaim{});
+    return;
+  }
+  const float scale = state->uiView.scale;
+  const ThemePalette palette = FetchTheme(state->uiView.themeGeneration);
   feedWindowInput(window, w, h);
   ImGui_ImplDX11_NewFrame();
   ImGui::NewFrame();
@@ -130,7 +136,7 @@ void drawLocked(PopoutWindow& window, BlitPipeline& p, ID3D11Texture2D* texture)
 
 void feedWindowInput(PopoutWindow& window, float w, float h) {
   UiInputFrame input = takeUiInputFrame(window.uiInput);
-  takeViewKeys(window.viewKeys, input);
+  takeViewKeys(viewFrameState(window).viewKeys, input);
   feedUiInput(w, h, input);
 }
 

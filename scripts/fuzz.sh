@@ -46,7 +46,7 @@ library_coverage() {  # $1: coverage listing
       file = $NF; sub(/:[0-9]+$/, "", file)
       if (index(file, root) != 1) next
       rel = substr(file, length(root) + 1)
-      if (rel !~ /^(core|window|render|ui|labels|theme|overlay)\//) next
+      if (rel !~ /^(core|window|render|ui|labels|theme|overlay|plugin)\//) next
       linked++
       if ($1 != "COVERED_FUNC:") next
       split($5, e, "/"); reached++; hit += e[1]; all += e[2]

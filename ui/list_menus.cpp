@@ -10,6 +10,7 @@
 #include "core/popout_window.h"
 #include "imgui.h"
 #include "imgui_internal.h"
+#include "render/view_frame_state.h"
 #include "ui/ui_patterns.h"
 
 namespace {
@@ -153,11 +154,12 @@ void listRows(PopoutWindow& window, NameFilter& filter, const ListFrame& f,
 
 void drawFollowMenu(PopoutWindow& window) {
   if (!ImGui::BeginMenu("Follow")) return;
-  NameFilter& filter = window.viewKeys.locoFilter;
+  ViewKeys& keys = viewFrameState(window).viewKeys;
+  NameFilter& filter = keys.locoFilter;
   filter.shown = true;
   {
     std::lock_guard<std::mutex> lock(window.locoListMutex);
-    const ListFrame f = listKeys(window.viewKeys, filter, window.locoList, window.locoListVersion);
+    const ListFrame f = listKeys(keys, filter, window.locoList, window.locoListVersion);
     if (f.withField) filterField(filter);
     actionItem(window, "Player camera", UiCommand::FollowPlayerCamera);
     actionItem(window, "Selected loco", UiCommand::FollowSelectedLoco);
@@ -173,14 +175,15 @@ void drawFollowMenu(PopoutWindow& window) {
 
 void drawJumpMenu(PopoutWindow& window) {
   if (!ImGui::BeginMenu("Jump to Location")) return;
-  NameFilter& filter = window.viewKeys.locationFilter;
+  ViewKeys& keys = viewFrameState(window).viewKeys;
+  NameFilter& filter = keys.locationFilter;
   filter.shown = true;
   std::lock_guard<std::mutex> lock(window.locationListMutex);
   if (window.locationList.empty()) {
     ImGui::TextDisabled("(loading...)");
   } else {
     const ListFrame f =
-        listKeys(window.viewKeys, filter, window.locationList, window.locationListVersion);
+        listKeys(keys, filter, window.locationList, window.locationListVersion);
     if (f.withField) filterField(filter);
     if (f.rows == 0) ImGui::TextDisabled("(no match)");
     listRows(window, filter, f, window.locationList, UiCommand::JumpToLocation);

@@ -3,6 +3,7 @@
 // library's NewFrame and Render.
 #include "ui/map_ui.h"
 
+#include "render/view_frame_state.h"
 #include "ui/compass.h"
 #include "ui/toolbar.h"
 
@@ -10,5 +11,5 @@ void drawMapUi(PopoutWindow& window, ImVec2 origin, float width, float height, b
                bool inGame, const ThemePalette& palette, float alpha, float scale) {
   drawCompass(window, origin, width, height, palette, alpha, scale);
   drawToolbar(window, origin, width, height, reserveCorner, inGame, scale);
-  finishViewKeys(window.viewKeys);
+  finishViewKeys(viewFrameState(window).viewKeys);
 }

@@ -69,11 +69,11 @@ void drawThemeMenu(PopoutWindow& w) {
 constexpr SliderParams overlaySpec(float min) { return {min, 1.0f, "%.2f", 100.0f, false}; }
 const SettingRow kOverlayRows[] = {
     separatorRow(),
-    sliderRow("Window##ov", overlayFloat<&OverlayState::overlayAlpha>, overlaySpec(0.1f),
+    sliderRow("Window##ov", overlayWindowAlpha, overlaySpec(0.1f),
               UiCommand::OverlayAlphaChanged),
-    sliderRow("Map Elements##ov", overlayFloat<&OverlayState::overlayMapAlpha>, overlaySpec(0.0f),
+    sliderRow("Map Elements##ov", overlayMapElementsAlpha, overlaySpec(0.0f),
               UiCommand::OverlayMapAlphaChanged),
-    sliderRow("Map Background##ov", overlayFloat<&OverlayState::overlayBgAlpha>,
+    sliderRow("Map Background##ov", overlayMapBackgroundAlpha,
               overlaySpec(0.0f), UiCommand::OverlayMapBgAlphaChanged),
 };
 

@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "core/popout_window.h"
-#include "overlay/overlay_state.h"
 #include "ui/ui_patterns.h"
 
 using BoolField = std::atomic<bool>& (*)(PopoutWindow&);
@@ -22,8 +21,11 @@ template <std::atomic<bool> TrackLabelStyle::*M>
 std::atomic<bool>& styleBool(PopoutWindow& w) { return w.trackLabelStyle.*M; }
 template <std::atomic<float> TrackLabelStyle::*M>
 std::atomic<float>& styleFloat(PopoutWindow& w) { return w.trackLabelStyle.*M; }
-template <std::atomic<float> OverlayState::*M>
-std::atomic<float>& overlayFloat(PopoutWindow&) { return overlayState.*M; }
+// The in-game overlay's alphas, process-wide: defined with the overlay's
+// state (overlay/overlay_state.cpp), which sits above the interface.
+std::atomic<float>& overlayWindowAlpha(PopoutWindow&);
+std::atomic<float>& overlayMapElementsAlpha(PopoutWindow&);
+std::atomic<float>& overlayMapBackgroundAlpha(PopoutWindow&);
 
 enum class RowKind : uint8_t { Separator, Heading, LocalSwitch, Slider, FlagSwitch, Action };
 // Companion-mod capability a row needs to be enabled.

@@ -18,6 +18,7 @@
 #include "core/popout_window.h"
 #include "imgui.h"
 #include "imgui_internal.h"
+#include "render/view_frame_state.h"
 #include "support/shared_ui_stand_in.h"
 #include "support/ui_items.h"
 #include "theme/theme_state.h"
@@ -41,12 +42,12 @@ struct View {
 };
 
 void frame(View& v, UiKeyboardFrame keys = {}) {
-  const UiViewFrame f(v.w->uiView);
+  const UiViewFrame f(viewFrameState(*v.w).uiView);
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(kW, kH);
   io.MousePos = v.mouse;
   io.MouseDown[0] = v.down;
-  v.w->viewKeys.frame = keys;
+  viewFrameState(*v.w).viewKeys.frame = keys;
   ImGui::NewFrame();
   drawMapUi(*v.w, ImVec2(0, 0), kW, kH, false, false, kDefaultThemePalette, 1.0f, 1.0f);
   ImGui::Render();
@@ -70,7 +71,7 @@ ImVec2 centre(const UiItemRecord& r) { return ImVec2((r.min.x + r.max.x) / 2, (r
 bool openJumpMenu(View& v) {
   uiItemsClear();
   {
-    const UiViewFrame f(v.w->uiView);
+    const UiViewFrame f(viewFrameState(*v.w).uiView);
     uiItemsEnable();
   }
   frame(v);
@@ -89,7 +90,7 @@ bool openJumpMenu(View& v) {
   v.mouse = centre(*jump);
   for (int i = 0; i < 3; ++i) frame(v);
   const UiItemRecord* field = uiFindItem("##filter");
-  const UiViewFrame f(v.w->uiView);
+  const UiViewFrame f(viewFrameState(*v.w).uiView);
   const bool open = field && field->frame == ImGui::GetFrameCount();  // shown in the last frame
   ImGui::GetCurrentContext()->TestEngineHookItems = false;
   return open;

@@ -21,6 +21,7 @@
 #include "core/window_registry.h"
 #include "imgui.h"
 #include "render/glyph_atlas_builder.h"
+#include "render/view_frame_state.h"
 #include "support/drawn_text.h"
 #include "support/file_font_catalog.h"
 #include "support/shared_ui_stand_in.h"
@@ -38,7 +39,7 @@ using Clock = std::chrono::steady_clock;
 double microseconds(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 
 void viewFrame(PopoutWindow& w) {
-  const UiViewFrame f(w.uiView, 1.0f);
+  const UiViewFrame f(viewFrameState(w).uiView, 1.0f);
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(kW, kH);
   io.MousePos = ImVec2(-1, -1);

@@ -21,7 +21,8 @@
 #include "core/popout_window.h"
 #include "imgui.h"
 #include "labels/track_label_data.h"
-#include "labels/track_label_draw.h"
+#include "render/track_label_draw.h"
+#include "render/view_frame_state.h"
 #include "support/shared_ui_stand_in.h"
 #include "theme/theme_state.h"
 #include "ui/map_ui.h"
@@ -84,7 +85,7 @@ void viewFrame(PopoutWindow& w) {
 
 void roundOwn(std::vector<std::unique_ptr<PopoutWindow>>& views) {
   for (auto& v : views) {
-    const UiViewFrame f(v->uiView);
+    const UiViewFrame f(viewFrameState(*v).uiView);
     viewFrame(*v);
   }
 }
@@ -175,14 +176,14 @@ int main() {
     using Clock = std::chrono::steady_clock;
     const auto t0 = Clock::now();
     {
-      const UiViewFrame f(view->uiView, scale);
+      const UiViewFrame f(viewFrameState(*view).uiView, scale);
       viewFrame(*view);
     }
     const auto t1 = Clock::now();
     const size_t counted = allocations;
     constexpr int kSteady = 200;
     for (int r = 0; r < kSteady; ++r) {
-      const UiViewFrame f(view->uiView, scale);
+      const UiViewFrame f(viewFrameState(*view).uiView, scale);
       viewFrame(*view);
     }
     const double first = microseconds(t1 - t0), steady = microseconds(Clock::now() - t1) / kSteady;

@@ -15,6 +15,7 @@
 #include "core/window_registry.h"
 #include "imgui.h"
 #include "render/glyph_atlas_builder.h"
+#include "render/view_frame_state.h"
 #include "support/drawn_text.h"
 #include "support/file_font_catalog.h"
 #include "support/shared_ui_stand_in.h"
@@ -45,11 +46,11 @@ TEST(GlyphAtlasUnderLoad, BuildsOffTheRenderThreadWhileHostsSendTextsAndViewsDra
   });
 
   auto frame = [](PopoutWindow& w, float scale) {
-    const UiViewFrame f(w.uiView, scale);
+    const UiViewFrame f(viewFrameState(w).uiView, scale);
     if (!f.entered) return;
     ImGui::GetIO().DisplaySize = ImVec2(600 * scale, 400 * scale);
     ImGui::NewFrame();
-    drawMapUi(w, ImVec2(0, 0), 600 * scale, 400 * scale, false, false, kDefaultThemePalette, 1.0f, w.uiView.scale);
+    drawMapUi(w, ImVec2(0, 0), 600 * scale, 400 * scale, false, false, kDefaultThemePalette, 1.0f, viewFrameState(w).uiView.scale);
     ImGui::Render();
   };
   auto allCovered = [] {
@@ -70,8 +71,8 @@ TEST(GlyphAtlasUnderLoad, BuildsOffTheRenderThreadWhileHostsSendTextsAndViewsDra
   EXPECT_TRUE(allCovered()) << "after " << frames << " frames";
   EXPECT_EQ(uiShared().fontCount, 2);
   for (int i = 0; i < 2; ++i) frame(*a, 1.0f);
-  const UiViewFrame f(a->uiView, 1.0f);
-  EXPECT_EQ(a->uiView.font, uiShared().fonts[0]);
+  const UiViewFrame f(viewFrameState(*a).uiView, 1.0f);
+  EXPECT_EQ(viewFrameState(*a).uiView.font, uiShared().fonts[0]);
 }
 
 }  // namespace

@@ -13,10 +13,10 @@
 
 #include "core/window_registry.h"
 #include "imgui.h"
-#include "labels/track_label_draw.h"
 #include "overlay/overlay_access.h"
 #include "overlay/overlay_state.h"
 #include "overlay/overlay_window.h"
+#include "render/track_label_draw.h"
 #include "render/ui_input.h"
 #include "support/headless_ui.h"
 #include "support/ui_items.h"

@@ -13,7 +13,7 @@
 #include "core/window_registry.h"
 #include "imgui.h"
 #include "labels/track_label_data.h"
-#include "labels/track_label_draw.h"
+#include "render/track_label_draw.h"
 #include "support/headless_ui.h"
 #include "vantor_native.h"
 

@@ -13,6 +13,7 @@
 #include "core/window_registry.h"
 #include "imgui.h"
 #include "render/render_releases.h"
+#include "render/view_frame_state.h"
 #include "support/shared_ui_stand_in.h"
 
 namespace {
@@ -35,7 +36,7 @@ struct HandOff {
 };
 
 void drawOnce(PopoutWindow& w) {
-  const UiViewFrame f(w.uiView);
+  const UiViewFrame f(viewFrameState(w).uiView);
   if (!f.entered) return;
   ImGui::GetIO().DisplaySize = ImVec2(320, 240);
   ImGui::NewFrame();

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/unity_interfaces.h"
+#include "plugin/unity_interfaces.h"
 #include "vantor_native.h"
 
 struct PluginEntry {

@@ -21,8 +21,8 @@
 #include "fuzz_check.h"
 #include "fuzz_ui.h"
 #include "labels/track_label_data.h"
-#include "labels/track_label_draw.h"
 #include "labels/track_label_spread.h"
+#include "render/track_label_draw.h"
 #include "vantor_native.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "core/window_registry.h"
 #include "fuzz_check.h"
 #include "fuzz_ui.h"
-#include "labels/track_label_draw.h"
+#include "render/track_label_draw.h"
 #include "render/ui_input.h"
 #include "theme/theme.h"
 #include "ui/map_ui.h"

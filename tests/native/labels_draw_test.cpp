@@ -19,9 +19,9 @@
 #include "core/atomic_store.h"
 #include "imgui.h"
 #include "labels/track_label_data.h"
-#include "labels/track_label_draw.h"
-#include "support/headless_ui.h"
+#include "render/track_label_draw.h"
 #include "support/drawn_text.h"
+#include "support/headless_ui.h"
 #include "ui/ui_assert.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "core/atomic_store.h"
 #include "imgui.h"
 #include "labels/track_label_data.h"
-#include "labels/track_label_draw.h"
 #include "native/labels_golden_layouts.h"
+#include "render/track_label_draw.h"
 #include "support/headless_ui.h"
 
 namespace {

@@ -15,12 +15,13 @@
 #include <vector>
 
 #include "core/atomic_store.h"
+#include "core/glyph_demand.h"
 #include "labels/track_label_data.h"
-#include "labels/track_label_draw.h"
+#include "render/track_label_draw.h"
 #include "render/ui_outline_glyphs.h"
 #include "render/ui_shared.h"
 #include "render/ui_view.h"
-#include "core/glyph_demand.h"
+#include "render/view_frame_state.h"
 #include "support/drawn_text.h"
 #include "support/file_font_catalog.h"
 #include "support/shared_ui_stand_in.h"
@@ -167,7 +168,7 @@ TEST(OutlinedGlyphsAtlas, EverySizeAndScriptTheAtlasAddsIsOutlined) {
     SCOPED_TRACE(::testing::Message() << "scale " << scale);
     ImDrawList* list = nullptr;
     for (int i = 0; i < 3; ++i) {  // the sizes and characters asked for come in (built inline)
-      const UiViewFrame f(window.uiView, scale);
+      const UiViewFrame f(viewFrameState(window).uiView, scale);
       ASSERT_TRUE(f.entered);
       ImGui::GetIO().DisplaySize = ImVec2(800 * scale, 600 * scale);
       ImGui::NewFrame();
@@ -175,7 +176,7 @@ TEST(OutlinedGlyphsAtlas, EverySizeAndScriptTheAtlasAddsIsOutlined) {
       DrawTrackLabels(window, list, ImVec2(0, 0), ImVec2(800 * scale, 600 * scale), scale);
       ImGui::Render();
     }
-    const UiViewFrame f(window.uiView, scale);
+    const UiViewFrame f(viewFrameState(window).uiView, scale);
     const UiShared& s = uiShared();
     ASSERT_TRUE(s.built && s.built->outlineFound);
     int outlineSizes = 0, textGlyphs = 0;
@@ -264,7 +265,7 @@ TEST(OutlinedGlyphsAtlas, AnUnchangedLayoutDrawsAsAFreshOneAcrossNewAtlases) {
   storeTrackLabels(window, std::move(set));
   const ImVec2 size(800, 600);
   auto frame = [&](bool reuse) {
-    const UiViewFrame f(window.uiView, 1.0f);
+    const UiViewFrame f(viewFrameState(window).uiView, 1.0f);
     EXPECT_TRUE(f.entered);
     ImGui::GetIO().DisplaySize = size;
     ImGui::NewFrame();
@@ -328,7 +329,7 @@ TEST_F(OutlinedGlyphsTest, ALabelIsItsOutlineGlyphsUnderItsText) {
     for (bool glyphs : {true, false}) {
       SCOPED_TRACE(::testing::Message() << "scale " << scale << (glyphs ? ", outlined glyphs" : ", copies"));
       uiShared().outlineGlyphs = glyphs;
-      const UiViewFrame f(window.uiView, scale);
+      const UiViewFrame f(viewFrameState(window).uiView, scale);
       ASSERT_TRUE(f.entered);
       ImGui::GetIO().DisplaySize = ImVec2(800, 600);
       ImGui::NewFrame();

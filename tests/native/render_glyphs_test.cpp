@@ -13,10 +13,11 @@
 #include "core/glyph_demand.h"
 #include "imgui.h"
 #include "labels/track_label_data.h"
-#include "labels/track_label_draw.h"
 #include "render/glyph_atlas.h"
 #include "render/glyph_atlas_builder.h"
+#include "render/track_label_draw.h"
 #include "render/ui_shared.h"
+#include "render/view_frame_state.h"
 #include "support/drawn_text.h"
 #include "support/file_font_catalog.h"
 #include "support/shared_ui_stand_in.h"
@@ -166,7 +167,7 @@ TEST_F(GlyphDemandTest, ViewsDrawTheHostsCharactersOnceTheAtlasHasThem) {
   for (const ScriptText& s : kScripts) status += std::string(s.text) + " ";
   std::strncpy(w.statusText, status.c_str(), sizeof w.statusText - 1);
   auto frame = [&] {
-    const UiViewFrame f(w.uiView, 1.0f);
+    const UiViewFrame f(viewFrameState(w).uiView, 1.0f);
     ASSERT_TRUE(f.entered);
     ImGui::GetIO().DisplaySize = ImVec2(900, 500);
     ImGui::NewFrame();
@@ -176,19 +177,19 @@ TEST_F(GlyphDemandTest, ViewsDrawTheHostsCharactersOnceTheAtlasHasThem) {
   auto missing = [&] {
     int n = 0;
     const ImGuiWindow* toolbar = ImGui::FindWindowByName("##toolbar");
-    for (const DrawnGlyph& g : drawnGlyphs(*toolbar->DrawList, *w.uiView.font))
+    for (const DrawnGlyph& g : drawnGlyphs(*toolbar->DrawList, *viewFrameState(w).uiView.font))
       n += g.codepoint == '?' ? 1 : 0;
     return n;
   };
   frame();
   {
-    const UiViewFrame f(w.uiView, 1.0f);
+    const UiViewFrame f(viewFrameState(w).uiView, 1.0f);
     EXPECT_GT(missing(), 20) << "not yet asked for: the fallback glyph";
   }
   noteTextGlyphs(w.statusText);  // as KXPOPOUT_SetStatusText does
   frame();  // asks for the atlas (built inline here) and takes it into use
   frame();
-  const UiViewFrame f(w.uiView, 1.0f);
+  const UiViewFrame f(viewFrameState(w).uiView, 1.0f);
   EXPECT_EQ(missing(), 0);
   EXPECT_EQ(SharedUiStandIn::fontTextureRemakes(), 1) << "one new atlas for all of them";
 }
@@ -238,17 +239,17 @@ TEST_F(GlyphDemandTest, LargeTextComesFromTheOutlineFontAtItsSize) {
     std::vector<DrawnGlyph> toolbarGlyphs;
     ImDrawList* labels = nullptr;
     for (int i = 0; i < 3; ++i) {  // the sizes asked for come in (built inline)
-      const UiViewFrame f(w.uiView, k);
+      const UiViewFrame f(viewFrameState(w).uiView, k);
       ASSERT_TRUE(f.entered);
       ImGui::GetIO().DisplaySize = size;
       ImGui::NewFrame();
-      drawMapUi(w, ImVec2(0, 0), size.x, size.y, false, false, kDefaultThemePalette, 1.0f, w.uiView.scale);
+      drawMapUi(w, ImVec2(0, 0), size.x, size.y, false, false, kDefaultThemePalette, 1.0f, viewFrameState(w).uiView.scale);
       labels = ImGui::GetBackgroundDrawList();
-      DrawTrackLabels(w, labels, ImVec2(0, 0), size, w.uiView.scale);
+      DrawTrackLabels(w, labels, ImVec2(0, 0), size, viewFrameState(w).uiView.scale);
       ImGui::Render();
     }
-    const UiViewFrame f(w.uiView, k);
-    const ImFont& viewFont = *w.uiView.font;
+    const UiViewFrame f(viewFrameState(w).uiView, k);
+    const ImFont& viewFont = *viewFrameState(w).uiView.font;
     EXPECT_EQ(viewFont.FontSize, 13.0f * k);
     const bool outline = k == 2.0f;
     // the toolbar's text

@@ -15,6 +15,7 @@
 #include "overlay/overlay_access.h"
 #include "overlay/overlay_window.h"
 #include "render/render_releases.h"
+#include "render/view_frame_state.h"
 #include "support/shared_ui_stand_in.h"
 #include "theme/theme_state.h"
 #include "ui/map_ui.h"
@@ -106,13 +107,30 @@ TEST_F(UiViews, WithoutTheSharedUiNoContextIsMade) {
   uiReady.exchange(true);
 }
 
+// A record carries no render thread state until its view's first frame,
+// which makes it; every later frame finds the same one.
+TEST_F(UiViews, ARecordsViewStateIsMadeAtItsFirstFrameOnce) {
+  WindowRef w = makePopoutWindow();
+  EXPECT_EQ(w->frameState, nullptr);
+  const ViewFrameState* first = nullptr;
+  for (int frame = 0; frame < 3; ++frame) {
+    ViewFrameState* state = tryViewFrameState(*w);
+    ASSERT_NE(state, nullptr);
+    ASSERT_TRUE(viewFrame(state->uiView, ImVec2(400, 300), ImVec2(-1, -1), false, [&] {
+      drawMapUi(*w, ImVec2(0, 0), 400, 300, false, false, kDefaultThemePalette, 1.0f, 1.0f);
+    }));
+    if (!first) first = state;
+    EXPECT_EQ(w->frameState.get(), first) << "frame " << frame;
+  }
+}
+
 // The last reference to a record may drop on any thread: its context waits
 // for the render thread's releases, and destroying it leaves the font
 // texture and the renderer to the others.
 TEST_F(UiViews, ARecordThatGoesLeavesTheOtherViewsDrawingText) {
   WindowRef gone = makePopoutWindow();
   UiView stays;
-  for (UiView* v : {&gone->uiView, &stays})
+  for (UiView* v : {&viewFrameState(*gone).uiView, &stays})
     ASSERT_TRUE(viewFrame(*v, ImVec2(400, 300), ImVec2(-1, -1), false, textWindow));
   std::thread([&] { gone.reset(); }).join();
   EXPECT_EQ(uiViewContexts(), 2) << "destroyed off the render thread";
@@ -167,16 +185,16 @@ struct OverlayAndPopout : UiViews {
     UiViews::TearDown();
   }
   void overlayFrame(ImVec2 mouse, bool left = false) {
-    viewFrame(overlay->uiView, ImVec2(1280, 800), mouse, left,
+    viewFrame(viewFrameState(*overlay).uiView, ImVec2(1280, 800), mouse, left,
               [&] { drawOverlayWindow(s, overlay.get(), kDefaultThemePalette, fakeView, 1.0f); });
   }
   void popoutFrame(ImVec2 mouse, bool left = false) {
-    viewFrame(popout.uiView, ImVec2(900, 700), mouse, left, [&] {
+    viewFrame(viewFrameState(popout).uiView, ImVec2(900, 700), mouse, left, [&] {
       drawMapUi(popout, ImVec2(0, 0), 900, 700, false, false, kDefaultThemePalette, 1.0f, 1.0f);
       popoutWantsMouse = ImGui::GetIO().WantCaptureMouse;
     });
   }
-  int popupsOpenInPopout() const { return popout.uiView.context->OpenPopupStack.Size; }
+  int popupsOpenInPopout() const { return popout.frameState->uiView.context->OpenPopupStack.Size; }
   ImVec2 overlayCompass() const {
     const float x = s.overlayMapOriginX.load() + s.overlayMapWidth.load() - 102.0f + 46.0f;
     const float y = s.overlayMapOriginY.load() + s.overlayMapHeight.load() - 124.0f + 46.0f;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "render/view_frame_state.h"
 #include "ui/ui_command.h"
 #include "ui/view_keys.h"
 #include "ui_fixture.h"
@@ -26,7 +27,7 @@ struct KeysHarness : MapUiHarness {
     input.pointer.y = io.MousePos.y;
     input.keys = keys;
     const ImVec2 at = io.MousePos;
-    takeViewKeys(window.viewKeys, input);
+    takeViewKeys(viewFrameState(window).viewKeys, input);
     if (!input.pointer.present) io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
     frame();
     io.MousePos = at;

@@ -14,8 +14,9 @@
 
 #include "core/glyph_demand.h"
 #include "labels/track_label_data.h"
-#include "labels/track_label_draw.h"
+#include "render/track_label_draw.h"
 #include "render/ui_shared.h"
+#include "render/view_frame_state.h"
 #include "support/drawn_text.h"
 #include "support/file_font_catalog.h"
 #include "support/shared_ui_stand_in.h"
@@ -125,7 +126,7 @@ struct ScaledViews : ::testing::Test {
 
   static void frame(PopoutWindow& w, float scale, ImVec2 size, ImVec2 mouse = ImVec2(-1, -1),
                     bool left = false) {
-    const UiViewFrame f(w.uiView, scale);
+    const UiViewFrame f(viewFrameState(w).uiView, scale);
     ASSERT_TRUE(f.entered);
     uiItemsEnable();
     ImGuiIO& io = ImGui::GetIO();
@@ -133,8 +134,8 @@ struct ScaledViews : ::testing::Test {
     io.MousePos = mouse;
     io.MouseDown[0] = left;
     ImGui::NewFrame();
-    drawMapUi(w, ImVec2(0, 0), size.x, size.y, false, false, kDefaultThemePalette, 1.0f, w.uiView.scale);
-    DrawTrackLabels(w, ImGui::GetForegroundDrawList(), ImVec2(0, 0), size, w.uiView.scale);
+    drawMapUi(w, ImVec2(0, 0), size.x, size.y, false, false, kDefaultThemePalette, 1.0f, viewFrameState(w).uiView.scale);
+    DrawTrackLabels(w, ImGui::GetForegroundDrawList(), ImVec2(0, 0), size, viewFrameState(w).uiView.scale);
     ImGui::Render();
   }
   static std::vector<InputEvent> drain(PopoutWindow& w) {
@@ -154,11 +155,11 @@ TEST_F(ScaledViews, CompassToolbarAndTextAtTheViewsScale) {
     const ImVec2 size(600 * k, 420 * k);
     frame(w, k, size);
     frame(w, k, size);
-    ASSERT_NE(w.uiView.font, nullptr);
-    EXPECT_EQ(w.uiView.scale, k);
-    EXPECT_EQ(w.uiView.font->FontSize, 13.0f * k) << "the base font rasterised at the scale";
+    ASSERT_NE(viewFrameState(w).uiView.font, nullptr);
+    EXPECT_EQ(viewFrameState(w).uiView.scale, k);
+    EXPECT_EQ(viewFrameState(w).uiView.font->FontSize, 13.0f * k) << "the base font rasterised at the scale";
 
-    const UiViewFrame f(w.uiView, k);
+    const UiViewFrame f(viewFrameState(w).uiView, k);
     EXPECT_EQ(ImGui::GetStyle().FramePadding.x, std::floor(4.0f * k));
     const ImGuiWindow* compass = ImGui::FindWindowByName("##compass_overlay");
     ASSERT_NE(compass, nullptr);
@@ -178,7 +179,7 @@ TEST_F(ScaledViews, CompassToolbarAndTextAtTheViewsScale) {
 
     // the status line's glyphs are the scaled font's own, not the base
     // font's drawn larger
-    const std::vector<DrawnGlyph> glyphs = drawnGlyphs(*toolbar->DrawList, *w.uiView.font);
+    const std::vector<DrawnGlyph> glyphs = drawnGlyphs(*toolbar->DrawList, *viewFrameState(w).uiView.font);
     ASSERT_GE(glyphs.size(), 8u);
     EXPECT_EQ(glyphs[0].codepoint, unsigned('S'));
     EXPECT_EQ(glyphs[0].height, 13.0f * k);
@@ -224,11 +225,11 @@ TEST_F(ScaledViews, EachScaleIsRasterisedOnceAndANewDpiShowsAtTheNextFrame) {
   frame(b, 2.0f, size);
   frame(c, 2.0f, size);
   EXPECT_EQ(SharedUiStandIn::fontTextureRemakes(), 1) << "a scale in use is not built again";
-  EXPECT_EQ(b.uiView.font, c.uiView.font);
+  EXPECT_EQ(viewFrameState(b).uiView.font, viewFrameState(c).uiView.font);
 
   frame(a, 2.0f, size);  // its window went to another monitor
-  EXPECT_EQ(a.uiView.font, b.uiView.font);
-  EXPECT_EQ(a.uiView.font->FontSize, 26.0f);
+  EXPECT_EQ(viewFrameState(a).uiView.font, viewFrameState(b).uiView.font);
+  EXPECT_EQ(viewFrameState(a).uiView.font->FontSize, 26.0f);
   EXPECT_EQ(SharedUiStandIn::fontTextureRemakes(), 1);
   EXPECT_EQ(uiShared().fonts[0]->FontSize, 13.0f) << "the base size stays first";
 
@@ -243,8 +244,8 @@ TEST_F(ScaledViews, EachScaleIsRasterisedOnceAndANewDpiShowsAtTheNextFrame) {
   } nearest[] = {{2.9f, 39.0f}, {2.1f, 26.0f}, {0.8f, 13.0f}, {1.3f, 16.25f}};
   for (const auto& k : nearest) {
     frame(c, k.asked, size);
-    EXPECT_EQ(c.uiView.font->FontSize, k.fontSize) << k.asked << ": the nearest scale's font";
-    EXPECT_EQ(c.uiView.scale, k.asked) << "sizes follow the scale itself";
+    EXPECT_EQ(viewFrameState(c).uiView.font->FontSize, k.fontSize) << k.asked << ": the nearest scale's font";
+    EXPECT_EQ(viewFrameState(c).uiView.scale, k.asked) << "sizes follow the scale itself";
   }
   EXPECT_EQ(SharedUiStandIn::fontTextureRemakes(), 5);
   // beyond the scales a view may have (0.5 to 5), the nearer end; no number, 1
@@ -254,7 +255,7 @@ TEST_F(ScaledViews, EachScaleIsRasterisedOnceAndANewDpiShowsAtTheNextFrame) {
               {-INFINITY, 0.5f}, {NAN, 1.0f}};
   for (const auto& e : ends) {
     frame(c, e.asked, size);
-    EXPECT_EQ(c.uiView.scale, e.taken) << e.asked;
+    EXPECT_EQ(viewFrameState(c).uiView.scale, e.taken) << e.asked;
   }
 }
 
@@ -274,7 +275,7 @@ TEST(ScaledFontParts, AScaleHasEveryPartOfTheInterfaceFontAtItsSize) {
   const ImWchar gear = 0x2699, target = 0x25CE, omega = 0x3A9;
   auto fontAt = [](PopoutWindow& w, float k) {
     for (int i = 0; i < 3; ++i) ScaledViews::frame(w, k, ImVec2(500 * k, 400 * k));  // built inline
-    return w.uiView.font;
+    return viewFrameState(w).uiView.font;
   };
   PopoutWindow at100;
   for (float k : {1.25f, 2.0f}) {

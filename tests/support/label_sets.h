@@ -4,7 +4,7 @@
 // functions, on the caller's thread; the same set in the native and the
 // Windows builds.
 #pragma once
-#include "labels/track_label_types.h"
+#include "core/track_label_types.h"
 
 enum class LabelSetShape {
   Spread,     // anchors anywhere on the map

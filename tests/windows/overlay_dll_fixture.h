@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/engine_entry.h"
+#include "plugin/engine_entry.h"
 #include "core/window_registry.h"
 #include "engine/stand_in_engine.h"
 #include "render/device_resources.h"

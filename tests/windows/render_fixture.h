@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/engine_entry.h"
+#include "plugin/engine_entry.h"
 #include "core/window_registry.h"
 #include "engine/stand_in_engine.h"
 #include "render/device_resources.h"

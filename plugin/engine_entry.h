@@ -1,7 +1,7 @@
 // The engine's ways into the library: plug-in load and unload, device events
 // and the render-event function (engine threads; the last on its render thread).
 #pragma once
-#include "core/unity_interfaces.h"
+#include "plugin/unity_interfaces.h"
 #include "vantor_native.h"
 
 extern "C" void RenderEventFunc(int eventId);

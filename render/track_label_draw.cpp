@@ -3,7 +3,7 @@
 // and draws leader lines and outlined, optionally turned texts, or copies
 // the view's last drawing of an unchanged layout. Render thread, inside a
 // UI frame; the label lock is held only to take the current set.
-#include "labels/track_label_draw.h"
+#include "render/track_label_draw.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -19,6 +19,7 @@
 #include "labels/track_label_spread.h"
 #include "labels/track_label_vertices.h"
 #include "render/ui_shared.h"
+#include "render/view_frame_state.h"
 
 namespace {
 
@@ -350,7 +351,7 @@ void drawLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec
   const ImFont* font = ImGui::GetFont();
   if (font == nullptr) return;
   const std::shared_ptr<const TrackLabelSet> set = currentTrackLabels(window);
-  TrackLabelLayout& view = window.trackLabelLayout;
+  TrackLabelLayout& view = viewFrameState(window).trackLabelLayout;
   if (!set || set->labels.empty()) {
     if (how == Layout::ReuseOrFast) view.set.reset();  // lets the old set go, keeps the storage
     return;

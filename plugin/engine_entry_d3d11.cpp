@@ -5,7 +5,7 @@
 
 #include <atomic>
 
-#include "core/engine_entry.h"
+#include "plugin/engine_entry.h"
 #include "core/guard.h"
 #include "core/window_registry.h"
 #include "overlay/overlay_frame.h"
