@@ -1,7 +1,6 @@
 // The state record of one pop-out window (or of the overlay's interface),
 // shared by the host, window and render threads. Scalars are separate atomics;
-// containers carry their own mutexes. Lock order: a list mutex may be held
-// while eventsMutex (events.mutex) is taken, never the reverse.
+// containers carry their own mutexes, taken in the order of core/lock_order.h.
 #pragma once
 #include <atomic>
 #include <cstddef>

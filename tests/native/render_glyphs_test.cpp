@@ -284,11 +284,11 @@ TEST_F(GlyphDemandTest, TheOutlineFontStartsAtNineteenAndAHalfPixels) {
     SharedUiStandIn ui(testFontRecipe());
     PopoutWindow w;
     for (int i = 0; i < 3; ++i) {  // the sizes asked for come in (built inline)
-      const UiViewFrame f(w.uiView, c.px / 13.0f);
+      const UiViewFrame f(viewFrameState(w).uiView, c.px / 13.0f);
       ASSERT_TRUE(f.entered);
       ImGui::GetIO().DisplaySize = ImVec2(400, 300);
       ImGui::NewFrame();
-      labelFontForSize(w.uiView.font, c.px);
+      labelFontForSize(viewFrameState(w).uiView.font, c.px);
       ImGui::Render();
     }
     bool viewSize = false, viewOutlined = false, labelOutlined = false;
