@@ -18,6 +18,7 @@
 #include "core/guard.h"
 #include "core/window_registry.h"
 #include "vantor_native.h"
+#include "window/window_close_win32.h"
 #include "window/window_dpi_win32.h"
 #include "window/window_placement_win32.h"
 #include "window/window_procs_win32.h"
