@@ -55,8 +55,8 @@
 //    bounded wait for the thread's end).
 // 14 saverMutex (overlay_saver_win32.cpp): the saver thread's start and
 //    stop. render, unload.
-// 15 outcomeMutex (WindowStartup): whether a window came in time. host
-//    (create), window.
+// 15 outcomeMutex (WindowStartup, window_thread_win32.h): whether a window
+//    came in time. host (create), window.
 // No lock: the glyph demand (atomic words), a record's scalars (atomics).
 #pragma once
 
