@@ -26,8 +26,8 @@ enum class SwapChainRelease {
 };
 
 // The one way a window's swap chain and view are let go of: releases the
-// view, then the swap chain, and sets both null. Run on the thread the swap
-// chain belongs to whenever there is one (see drawingThread).
+// view, then the swap chain, and sets both null. kDrawingThread only on the
+// thread that drew into them (drawingThread), kOtherThread everywhere else.
 void releaseSwapChain(ID3D11RenderTargetView*& view, IDXGISwapChain*& swapChain, SwapChainRelease where);
 
 // Render thread, targetsMutex held, on the drawing thread: releases the
