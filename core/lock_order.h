@@ -15,7 +15,7 @@
 //    thread. render: try_lock, held through a whole window frame (blit, UI
 //    frame, Present); a frame that meets it is skipped. window: try_lock for
 //    at most 1 s, answering sent messages, to take the swap chain out at a
-//    close. Never waited for: under it the render thread may send the window
+//    close (window_close_win32.cpp). Never waited for: under it the render thread may send the window
 //    thread a message (DXGI making, resizing or presenting a swap chain).
 //    Under it: 4, 5, 7, 9, 10, 11, 13.
 //  2 overlayCreateMutex (OverlayState): the overlay record made once.
@@ -55,8 +55,8 @@
 //    bounded wait for the thread's end).
 // 14 saverMutex (overlay_saver_win32.cpp): the saver thread's start and
 //    stop. render, unload.
-// 15 outcomeMutex (WindowStartup): whether a window came in time. host
-//    (create), window.
+// 15 outcomeMutex (WindowStartup, window_thread_win32.h): whether a window
+//    came in time. host (create), window.
 // No lock: the glyph demand (atomic words), a record's scalars (atomics).
 #pragma once
 

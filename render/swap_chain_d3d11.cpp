@@ -1,5 +1,6 @@
 // ensureSwapChain: a pop-out window's swap chain of its client size, made on
-// the render thread under the record's targetsMutex.
+// the render thread under the record's targetsMutex; releaseSwapChain, which
+// every way of letting go of one goes through.
 #include <dxgi.h>
 #include <windows.h>
 
@@ -57,7 +58,8 @@ bool makeBackBufferView(PopoutWindow& window, ID3D11Device* device) {
 
 // The buffers at a new size, in place: far cheaper than a new swap chain,
 // frame after frame while the player drags an edge. The view goes first: it
-// holds the only reference to the old buffer.
+// holds the only reference to the old buffer. The swap chain stays, so this
+// is no release of the pair.
 bool resizeBuffers(PopoutWindow& window, BlitPipeline& p, ID3D11Device* device, int32_t width,
                    int32_t height) {
   if (p.context) p.context->OMSetRenderTargets(0, nullptr, nullptr);
@@ -73,7 +75,12 @@ bool resizeBuffers(PopoutWindow& window, BlitPipeline& p, ID3D11Device* device, 
 
 }  // namespace
 
-void releaseSwapChainHere(ID3D11RenderTargetView*& view, IDXGISwapChain*& swapChain) {
+void releaseSwapChain(ID3D11RenderTargetView*& view, IDXGISwapChain*& swapChain, SwapChainRelease where) {
+  if (where == SwapChainRelease::kOtherThread) {
+    releaseAndNull(view);
+    releaseAndNull(swapChain);
+    return;
+  }
   BlitPipeline& p = blitPipeline();
   ID3D11DeviceContext* context = view && p.context && onPipelineDevice(view, p) ? p.context : nullptr;
   if (context) {
@@ -85,6 +92,10 @@ void releaseSwapChainHere(ID3D11RenderTargetView*& view, IDXGISwapChain*& swapCh
   releaseAndNull(view);
   releaseAndNull(swapChain);
   if (context) context->Flush();
+}
+
+void releaseHeldTargets(PopoutWindow& window) {
+  releaseSwapChain(window.renderTargetView, window.swapChain, SwapChainRelease::kDrawingThread);
 }
 
 bool onDrawingThread(const PopoutWindow& window) {

@@ -2,8 +2,8 @@
 // and the keys to its parent; the top-level window binds its record, tracks size and
 // topmost state, routes the pointer to the host or the interface (with the
 // capture and the pointer's leaving), passes the keys and typed characters
-// of a focused window to its interface, and saves the settings on close.
-// Window thread only.
+// of a focused window to its interface; its close runs in
+// window_close_win32.cpp. Window thread only.
 #include "window/window_procs_win32.h"
 
 #include <windowsx.h>
@@ -16,13 +16,12 @@
 #include "core/pointer_router.h"
 #include "core/ui_keyboard.h"
 #include "core/window_registry.h"
-#include "render/window_frame.h"
-#include "window/window_settings_file.h"
+#include "window/window_close_win32.h"
 
 namespace {
 
 // The bound record. The window thread holds a reference to it for as long as
-// the window can receive messages (see window_lifecycle_win32.cpp).
+// the window can receive messages (see window_thread_win32.cpp).
 PopoutWindow* boundRecord(HWND hwnd) {
   return reinterpret_cast<PopoutWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
@@ -172,37 +171,11 @@ LRESULT frameMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         }
       }
       return 0;
-    case WM_CLOSE: {
-      // a close sent while this one waits for the render thread: one is enough
-      if (w && !w->open.load()) return 0;
-      // Closed for the host and saved before anything that may wait: the
-      // host sees it at once, a game that ends now keeps the settings, and a
-      // window the host opens once it sees this one closed reads them (its
-      // read waits for this save, which holds the file from the close on).
-      if (w) saveWindowSettings(*w, hwnd, [w] { atomicStore(w->open, false); });
-      // The player sees it go at once; the swap chain is let go of while its
-      // window still exists (see handOverWindowTargets).
-      ShowWindow(hwnd, SW_HIDE);
-      const TargetsHandOverRef handOver = w ? handOverWindowTargets(*w) : nullptr;
-      // The file on the disk, then closed for the host: its destroy returns
-      // once the library is done with the file (a host may replace it then),
-      // while this thread waits for a render event that the host's next
-      // frame may bring.
-      if (w) {
-        flushWindowSettings();
-        signalWindowClosed(*w);
-      }
-      awaitTargetsReleased(handOver);
-      DestroyWindow(hwnd);
+    case WM_CLOSE:
+      closeFrameWindow(hwnd, w);
       return 0;
-    }
     case WM_DESTROY:
-      if (w) {
-        atomicStore(w->open, false);  // destroyed without WM_CLOSE: no frame may start now
-        releaseWindowTargets(*w);
-        atomicStore(w->hwnd, nullptr);
-      }
-      PostQuitMessage(0);
+      frameWindowDestroyed(w);
       return 0;
     case WM_SYSCOMMAND:
       if (wParam != kAlwaysOnTopCommand) break;

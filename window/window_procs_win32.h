@@ -12,8 +12,3 @@ constexpr UINT kSetTopmostMessage = WM_APP + 1;
 
 LRESULT CALLBACK frameWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK contentWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-
-// Sets the window's closedEvent: the window is closed for the host.
-inline void signalWindowClosed(const PopoutWindow& window) {
-  if (HANDLE closed = static_cast<HANDLE>(window.closedEvent.get())) SetEvent(closed);
-}

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "render/render_releases.h"
-#include "render/window_frame.h"
+#include "window/window_close_win32.h"
 #include "windows/render_fixture.h"
 
 namespace {
