@@ -19,7 +19,7 @@
 #include "core/atomic_store.h"
 #include "imgui.h"
 #include "labels/track_label_data.h"
-#include "render/track_label_draw.h"
+#include "render/track_label_testing.h"
 #include "support/drawn_text.h"
 #include "support/headless_ui.h"
 #include "ui/ui_assert.h"
