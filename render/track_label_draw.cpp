@@ -1,23 +1,23 @@
-// Lays out a window's track labels (measure, spread, avoid, tether, hide),
-// or takes the view's last layout when nothing it was made from has changed,
-// and draws leader lines and outlined, optionally turned texts, or copies
-// the view's last drawing of an unchanged layout. Render thread, inside a
-// UI frame; the label lock is held only to take the current set.
+// Lays out a window's track labels (texts measured with the view's fonts,
+// the layout in labels/track_label_layout.h), or takes the view's last
+// layout when nothing it was made from has changed, and draws leader lines
+// and outlined, optionally turned texts, or copies the view's last drawing
+// of an unchanged layout. Render thread, inside a UI frame; the label lock
+// is held only to take the current set.
 #include "render/track_label_draw.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "core/guard.h"
 #include "labels/track_label_data.h"
-#include "labels/track_label_hide.h"
 #include "labels/track_label_layout.h"
 #include "labels/track_label_reuse.h"
-#include "labels/track_label_spread.h"
 #include "labels/track_label_vertices.h"
+#include "render/track_label_measure.h"
+#include "render/track_label_testing.h"
 #include "render/ui_shared.h"
 #include "render/view_frame_state.h"
 
@@ -34,147 +34,14 @@ constexpr float kLeaderDarkExtra = 1.5f;
 constexpr float kLeaderMinLength = 10.0f;
 constexpr float kLabelFontSizeLimit = 1024.0f;
 constexpr float kLabelLineWeightLimit = 64.0f;
-constexpr int kHashedAdvances = 256;
 
 enum class Layout { ReuseOrFast, FreshFast, FreshReference };
 
-// Reused every frame: once the label count is stable no frame allocates.
-// Only the render thread draws labels, so one process-wide set serves all
-// windows (a thread_local's destructor would run on the engine's thread,
-// possibly after the library is gone).
-struct LabelScratch {
-  std::vector<LabelBox> boxes;
-  std::vector<ImVec2> anchors;
-  std::vector<LabelTextBox> texts;  // for hiding overlapping labels
-  std::vector<uint8_t> hasText;
-  std::vector<float> scales;
-  TrackLabelLayout fresh;  // a test's or the benchmark's layout, kept apart from the views'
-};
-
-LabelScratch& labelScratch() {
-  static LabelScratch scratch;
-  return scratch;
-}
-
-// Names are NUL-terminated by construction; the bound keeps a broken record
-// from being read past its 64 bytes.
-const char* nameEnd(const TrackLabel& label) {
-  return label.name + strnlen(label.name, sizeof(label.name));
-}
-
-// A size of 0 or less, which the UI library would draw at its default size
-// (0) or mirrored, or one that is not finite, draws no text.
-bool drawableFontSize(float size) { return size > 0.0f && size <= FLT_MAX; }
-
-float labelFontSize(const TrackLabel& label, float fontSizeMax, float scale) {
-  return fontSizeMax * label.scale * scale;
-}
-
-bool drawsText(const TrackLabel& label, float fontSizeMax, float scale) {
-  return drawableFontSize(labelFontSize(label, fontSizeMax, scale)) && label.name[0] != '\0';
-}
-
-// What the measuring pass reads of the font: its size and advances.
-void describeFont(const ImFont* font, TrackLabelLayoutInputs& in) {
-  in.font = font;
-  in.fontSize = font->FontSize;
-  in.fallbackAdvance = font->FallbackAdvanceX;
-  in.advanceCount = font->IndexAdvanceX.Size;
-  uint32_t hash = 2166136261u;
-  const int hashed = std::min(font->IndexAdvanceX.Size, kHashedAdvances);
-  for (int c = 0; c < hashed; ++c) {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &font->IndexAdvanceX.Data[c], sizeof bits);
-    hash = (hash ^ bits) * 16777619u;
-  }
-  in.advanceHash = hash;
-  in.fontGeneration = uiShared().fontGeneration;
-}
-
-// After the passes: which labels' texts stay clear of the larger or earlier
-// ones, their boxes turned as their texts are.
-void leaveOutOverlaps(const std::vector<TrackLabel>& labels, const TrackLabelLayoutInputs& in, ImVec2 origin,
-                  ImVec2 size, TrackLabelLayout& out) {
-  const size_t n = labels.size();
-  LabelScratch& s = labelScratch();
-  s.texts.resize(n);
-  s.hasText.resize(n);
-  s.scales.resize(n);
-  for (size_t i = 0; i < n; ++i) {
-    const TrackLabel& label = labels[i];
-    float cs = 1.0f, sn = 0.0f;
-    if (in.parallel) {
-      const float a = label.angle * kDegToRad;
-      cs = std::cos(a);
-      sn = std::sin(a);
-    }
-    s.texts[i] = {out.centres[2 * i], out.centres[2 * i + 1], out.textSizes[2 * i] / 2.0f,
-                  out.textSizes[2 * i + 1] / 2.0f, cs, sn};
-    s.hasText[i] = drawsText(label, in.fontSizeMax, in.scale);
-    s.scales[i] = label.scale;
-  }
-  out.shown.resize(n);
-  hideOverlappingLabels(s.texts.data(), s.hasText.data(), s.scales.data(), n, origin.x, origin.y,
-                        origin.x + size.x, origin.y + size.y, out.shown.data());
-}
-
-// Measure, spread, avoid, tether, and with hiding on the labels left out:
-// the final centre and the text size of every label.
-void layOut(const TrackLabelSet& set, const ImFont* font, ImVec2 origin, ImVec2 size,
-            const TrackLabelLayoutInputs& in, SpreadPass pass, uint64_t workCap, TrackLabelLayout& out) {
-  const std::vector<TrackLabel>& labels = set.labels;
-  const size_t n = labels.size();
-  const size_t storedPoints = std::min(set.pointX.size(), set.pointY.size());
-  LabelScratch& s = labelScratch();
-  s.boxes.resize(n);
-  s.anchors.resize(n);
-  out.textSizes.resize(2 * n);
-  out.centres.resize(2 * n);
-  const float padding = kLabelPadding * in.scale;
-
-  for (size_t i = 0; i < n; ++i) {
-    const TrackLabel& label = labels[i];
-    const float px = labelFontSize(label, in.fontSizeMax, in.scale);
-    const ImFont* labelFont = labelFontForSize(font, px, in.scale);
-    const ImVec2 text = labelFont->CalcTextSizeA(px, FLT_MAX, 0.0f, label.name, nameEnd(label));
-    out.textSizes[2 * i] = text.x;
-    out.textSizes[2 * i + 1] = text.y;
-    s.anchors[i] = screenPoint(label.x, label.y, origin, size);
-    LabelBox& box = s.boxes[i];
-    box.hw = text.x / 2.0f + padding;
-    box.hh = text.y / 2.0f + padding;
-    box.left = s.anchors[i].x - box.hw;
-    box.top = s.anchors[i].y - box.hh;
-  }
-
-  if (in.spread) {
-    if (pass == SpreadPass::Fast) {
-      spreadLabelsFast(s.boxes.data(), n, workCap);
-    } else {
-      spreadLabelsReference(s.boxes.data(), n);
-    }
-  }
-
-  if (in.avoid) {
-    for (size_t i = 0; i < n; ++i) {
-      avoidTrackLine(s.boxes[i], labels[i], clippedRun(labels[i], storedPoints), set.pointX.data(),
-                     set.pointY.data(), origin, size, in.scale);
-    }
-  }
-
-  for (size_t i = 0; i < n; ++i) {
-    tetherToAnchor(s.boxes[i], s.anchors[i], in.scale);
-    if (in.hasArea) {
-      keepInsideArea(s.boxes[i], ImVec2(in.areaMinX, in.areaMinY), ImVec2(in.areaMaxX, in.areaMaxY),
-                     in.parallel ? labels[i].angle : 0.0f);
-    }
-    const ImVec2 c = boxCentre(s.boxes[i]);
-    out.centres[2 * i] = c.x;
-    out.centres[2 * i + 1] = c.y;
-  }
-
-  out.shown.clear();
-  if (in.hideOverlaps) leaveOutOverlaps(labels, in, origin, size, out);
+// A test's or the benchmark's fresh layout, kept apart from the views'.
+// Render thread only, as the layout's scratch.
+TrackLabelPlacement& freshPlacement() {
+  static TrackLabelPlacement placement;
+  return placement;
 }
 
 // The text's upright layout keeps every glyph that can lie inside the clip
@@ -248,7 +115,7 @@ void noteFont(TrackLabelDrawing* keep, const ImFont* font) {
 
 // Leader lines and texts; what they add to the list is kept in `keep` (a
 // view's drawing, keyed by key) when given.
-void emit(const TrackLabelSet& set, const TrackLabelLayout& layout, ImDrawList* drawList,
+void emit(const TrackLabelSet& set, const TrackLabelPlacement& layout, ImDrawList* drawList,
           const ImFont* viewFont, ImVec2 origin, ImVec2 size, const DrawStyle& style,
           TrackLabelDrawing* keep = nullptr, const TrackLabelDrawKey* key = nullptr) {
   const TrackLabelDrawStart start = startTrackLabelDrawing(*drawList);
@@ -276,7 +143,9 @@ void emit(const TrackLabelSet& set, const TrackLabelLayout& layout, ImDrawList* 
       const ImVec2 c = centreOf(i);
       const PointRun run = clippedRun(labels[i], storedPoints);
       for (size_t p = run.begin; p < run.end; ++p) {
-        const ImVec2 q = screenPoint(pointX[p], pointY[p], origin, size);
+        const LabelPoint q0 = screenPoint(pointX[p], pointY[p], LabelPoint{origin.x, origin.y},
+                                          LabelPoint{size.x, size.y});
+        const ImVec2 q(q0.x, q0.y);
         const float dx = q.x - c.x, dy = q.y - c.y;
         if (!(dx * dx + dy * dy >= shortest * shortest)) continue;
         drawList->AddLine(c, q, leaderDark, darkWeight);
@@ -321,30 +190,6 @@ void emit(const TrackLabelSet& set, const TrackLabelLayout& layout, ImDrawList* 
   if (keep) keepTrackLabelDrawing(*keep, *drawList, start, *key);
 }
 
-TrackLabelLayoutInputs layoutInputs(const TrackLabelStyle& style, const ImFont* font, ImVec2 origin,
-                                    ImVec2 size, float scale, const TrackLabelView& view) {
-  TrackLabelLayoutInputs in;
-  in.hasArea = view.hasArea;
-  if (view.hasArea) {
-    in.areaMinX = view.areaMin.x;
-    in.areaMinY = view.areaMin.y;
-    in.areaMaxX = view.areaMax.x;
-    in.areaMaxY = view.areaMax.y;
-  }
-  in.originX = origin.x;
-  in.originY = origin.y;
-  in.width = size.x;
-  in.height = size.y;
-  in.scale = scale;
-  in.fontSizeMax = style.fontSizeMax.load();
-  in.spread = style.spreadOverlapping.load();
-  in.avoid = style.avoidTrackLines.load();
-  in.hideOverlaps = style.hideOverlaps.load();
-  in.parallel = style.parallelToTrack.load();
-  describeFont(font, in);
-  return in;
-}
-
 void drawLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec2 size, Layout how,
                 uint64_t workCap, float scale, const TrackLabelView& shown) {
   if (drawList == nullptr || !window.trackLabelsEnabled.load()) return;
@@ -358,7 +203,7 @@ void drawLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec
   }
 
   const TrackLabelStyle& style = window.trackLabelStyle;
-  const TrackLabelLayoutInputs in = layoutInputs(style, font, origin, size, scale, shown);
+  const TrackLabelLayoutInputs in = trackLabelLayoutInputs(style, font, origin, size, scale, shown);
   // The host stores any float in the style. Every label's size derives from
   // the font size, so an unusable one (NaN, huge) skips them all for the
   // frame; an unusable weight skips the leader lines: the UI library turns
@@ -383,9 +228,9 @@ void drawLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec
   if (shown.hasArea) drawList->PushClipRect(shown.areaMin, shown.areaMax, true);
 
   if (how != Layout::ReuseOrFast) {
-    TrackLabelLayout& fresh = labelScratch().fresh;
-    layOut(*set, font, origin, size, in, how == Layout::FreshFast ? SpreadPass::Fast : SpreadPass::Reference,
-           workCap, fresh);
+    TrackLabelPlacement& fresh = freshPlacement();
+    layOutTrackLabelSet(*set, font, in, how == Layout::FreshFast ? SpreadPass::Fast : SpreadPass::Reference,
+                        workCap, fresh);
     emit(*set, fresh, drawList, font, origin, size, drawStyle);
     return;
   }
@@ -404,57 +249,11 @@ void drawLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec
   } else {
     view.set.reset();  // no layout while it is being made
     view.drawing.valid = false;
-    layOut(*set, font, origin, size, in, SpreadPass::Fast, workCap, view);
+    layOutTrackLabelSet(*set, font, in, SpreadPass::Fast, workCap, view.placement);
     view.set = set;
     view.inputs = in;
   }
-  emit(*set, view, drawList, font, origin, size, drawStyle, &view.drawing, &key);
-}
-
-// A fresh layout into the scratch, for the tests' and the benchmark's
-// look at it: the set laid out (null when a frame would draw nothing).
-std::shared_ptr<const TrackLabelSet> layOutFresh(PopoutWindow& window, ImVec2 origin, ImVec2 size,
-                                                 SpreadPass pass, float scale, const TrackLabelView& shown,
-                                                 TrackLabelLayoutInputs& in) {
-  if (!window.trackLabelsEnabled.load()) return nullptr;
-  const ImFont* font = ImGui::GetFont();
-  if (font == nullptr) return nullptr;
-  std::shared_ptr<const TrackLabelSet> set = currentTrackLabels(window);
-  if (!set || set->labels.empty()) return nullptr;
-  in = layoutInputs(window.trackLabelStyle, font, origin, size, scale, shown);
-  layOut(*set, font, origin, size, in, pass, kSpreadWorkCap, labelScratch().fresh);
-  return set;
-}
-
-std::vector<ImVec2> labelCentres(PopoutWindow& window, ImVec2 origin, ImVec2 size, SpreadPass pass,
-                                 float scale, const TrackLabelView& shown) {
-  std::vector<ImVec2> centres;
-  TrackLabelLayoutInputs in;
-  const std::shared_ptr<const TrackLabelSet> set = layOutFresh(window, origin, size, pass, scale, shown, in);
-  if (!set) return centres;
-  const TrackLabelLayout& layout = labelScratch().fresh;
-  for (size_t i = 0; i < set->labels.size(); ++i) {
-    centres.emplace_back(layout.centres[2 * i], layout.centres[2 * i + 1]);
-  }
-  return centres;
-}
-
-std::vector<LabelTextBox> drawnTexts(PopoutWindow& window, ImVec2 origin, ImVec2 size, float scale,
-                                     const TrackLabelView& shown) {
-  std::vector<LabelTextBox> texts;
-  TrackLabelLayoutInputs in;
-  const std::shared_ptr<const TrackLabelSet> set =
-      layOutFresh(window, origin, size, SpreadPass::Fast, scale, shown, in);
-  if (!set) return texts;
-  const TrackLabelLayout& layout = labelScratch().fresh;
-  for (size_t i = 0; i < set->labels.size(); ++i) {
-    const TrackLabel& label = set->labels[i];
-    if (!drawsText(label, in.fontSizeMax, scale) || (!layout.shown.empty() && !layout.shown[i])) continue;
-    const float a = in.parallel ? label.angle * kDegToRad : 0.0f;
-    texts.push_back({layout.centres[2 * i], layout.centres[2 * i + 1], layout.textSizes[2 * i] / 2.0f,
-                     layout.textSizes[2 * i + 1] / 2.0f, std::cos(a), std::sin(a)});
-  }
-  return texts;
+  emit(*set, view.placement, drawList, font, origin, size, drawStyle, &view.drawing, &key);
 }
 
 }  // namespace
@@ -473,18 +272,6 @@ void DrawTrackLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, 
   guarded([&] {
     drawLabels(window, drawList, origin, size, Layout::ReuseOrFast, kSpreadWorkCap, scale, view);
   });
-}
-
-std::vector<ImVec2> layOutTrackLabels(PopoutWindow& window, ImVec2 origin, ImVec2 size, SpreadPass pass,
-                                      float scale, const TrackLabelView& view) {
-  return guardedOr(std::vector<ImVec2>{},
-                   [&] { return labelCentres(window, origin, size, pass, scale, view); });
-}
-
-std::vector<LabelTextBox> drawnTrackLabelTexts(PopoutWindow& window, ImVec2 origin, ImVec2 size,
-                                               float scale, const TrackLabelView& view) {
-  return guardedOr(std::vector<LabelTextBox>{},
-                   [&] { return drawnTexts(window, origin, size, scale, view); });
 }
 
 TrackLabelView labelsAboveStrip(ImVec2 origin, ImVec2 size, float stripHeight, float alpha) {

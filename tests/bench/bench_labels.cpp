@@ -24,7 +24,7 @@
 #include "imgui.h"
 #include "labels/track_label_data.h"
 #include "labels/track_label_spread.h"
-#include "render/track_label_draw.h"
+#include "render/track_label_testing.h"
 #include "render/ui_shared.h"
 #include "support/headless_ui.h"
 #include "support/label_sets.h"

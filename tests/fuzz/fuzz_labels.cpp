@@ -22,7 +22,7 @@
 #include "fuzz_ui.h"
 #include "labels/track_label_data.h"
 #include "labels/track_label_spread.h"
-#include "render/track_label_draw.h"
+#include "render/track_label_testing.h"
 #include "vantor_native.h"
 
 namespace {

@@ -1,7 +1,8 @@
 // Track label layout and drawing: hand-worked layouts (ties of the spreading
-// and avoid passes, tether, anchors off the map) through the frame's layout,
-// and the draw list's strokes, outline copies and order; turned texts at the
-// map's edges and font sizes that draw no text.
+// and avoid passes, tether, anchors off the map) through the frame's layout
+// and through the layout alone from text sizes, and the draw list's strokes,
+// outline copies and order; turned texts at the map's edges and font sizes
+// that draw no text.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,7 +20,8 @@
 #include "core/atomic_store.h"
 #include "imgui.h"
 #include "labels/track_label_data.h"
-#include "render/track_label_draw.h"
+#include "labels/track_label_layout.h"
+#include "render/track_label_testing.h"
 #include "support/drawn_text.h"
 #include "support/headless_ui.h"
 #include "ui/ui_assert.h"
@@ -208,6 +210,51 @@ TEST_F(LabelsDrawTest, HandWorkedLayouts) {
       for (size_t i = 0; i < got.size(); ++i) {
         EXPECT_NEAR(got[i].x, c.centres[i].x, 1e-3f) << "label " << i;
         EXPECT_NEAR(got[i].y, c.centres[i].y, 1e-3f) << "label " << i;
+      }
+    }
+  }
+}
+
+// The same cases through the layout alone, from text sizes given by hand
+// (7 pixels a character, 13 high, times the label's scale: the default
+// font's, checked above), with no UI frame: the hand-worked centres, and
+// bit for bit those of the frame's layout, which measures with the font.
+TEST_F(LabelsDrawTest, HandWorkedLayoutsFromTextSizesAlone) {
+  for (const LayoutCase& c : kLayoutCases) {
+    for (SpreadPass pass : kPasses) {
+      SCOPED_TRACE(::testing::Message() << c.what << (pass == SpreadPass::Fast ? " (fast pass)" : ""));
+      origin = c.origin;
+      size = c.size;
+      clear();
+      std::vector<float> textSizes;
+      for (const LabelIn& l : c.labels) {
+        add(l);
+        textSizes.push_back(7.0f * static_cast<float>(std::strlen(l.name)) * l.scale);
+        textSizes.push_back(13.0f * l.scale);
+      }
+      TrackLabelLayoutInputs in;
+      in.originX = origin.x;
+      in.originY = origin.y;
+      in.width = size.x;
+      in.height = size.y;
+      in.fontSizeMax = 13.0f;
+      in.spread = c.spread;
+      in.avoid = c.avoid;
+      TrackLabelPlacement placed;
+      placeTrackLabels(set, textSizes.data(), in, pass, kSpreadWorkCap, placed);
+      ASSERT_EQ(placed.centres.size(), 2 * c.centres.size());
+      EXPECT_EQ(placed.textSizes, textSizes);
+      EXPECT_TRUE(placed.shown.empty()) << "hiding is off";
+      atomicStore(window->trackLabelStyle.spreadOverlapping, c.spread);
+      atomicStore(window->trackLabelStyle.avoidTrackLines, c.avoid);
+      const std::vector<Pt> framed = layout(pass);
+      ASSERT_EQ(framed.size(), c.centres.size());
+      for (size_t i = 0; i < c.centres.size(); ++i) {
+        const float x = placed.centres[2 * i], y = placed.centres[2 * i + 1];
+        EXPECT_NEAR(x, c.centres[i].x, 1e-3f) << "label " << i;
+        EXPECT_NEAR(y, c.centres[i].y, 1e-3f) << "label " << i;
+        EXPECT_EQ(std::memcmp(&x, &framed[i].x, sizeof x), 0) << "label " << i;
+        EXPECT_EQ(std::memcmp(&y, &framed[i].y, sizeof y), 0) << "label " << i;
       }
     }
   }

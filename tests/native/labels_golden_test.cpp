@@ -16,7 +16,7 @@
 #include "imgui.h"
 #include "labels/track_label_data.h"
 #include "native/labels_golden_layouts.h"
-#include "render/track_label_draw.h"
+#include "render/track_label_testing.h"
 #include "support/headless_ui.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "imgui.h"
 #include "labels/track_label_data.h"
 #include "labels/track_label_hide.h"
-#include "render/track_label_draw.h"
+#include "render/track_label_testing.h"
 #include "support/drawn_text.h"
 #include "support/headless_ui.h"
 #include "support/label_sets.h"

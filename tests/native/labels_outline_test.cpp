@@ -17,7 +17,7 @@
 #include "core/atomic_store.h"
 #include "core/glyph_demand.h"
 #include "labels/track_label_data.h"
-#include "render/track_label_draw.h"
+#include "render/track_label_testing.h"
 #include "render/ui_outline_glyphs.h"
 #include "render/ui_shared.h"
 #include "render/ui_view.h"
