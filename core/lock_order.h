@@ -12,13 +12,15 @@
 // UnityPluginLoad/Unload; DllMain takes no lock). Which engine calls may
 // overlap: plugin/engine_calls.h.
 //
-//  0 the engine calls gate (plugin/engine_entry_d3d11.cpp): the device's
-//    objects and the shared UI. render: try_lock, held through a whole render
-//    event, which is skipped when it meets it; load, unload, device events
-//    (render): try_lock for at most 5 s, held while the objects are made or
+//  0 the engine calls gate (plugin/engine_calls.h; the one instance in
+//    plugin/engine_entry_d3d11.cpp): the device's objects and the shared UI.
+//    render: try_lock, held through a whole render event, which is skipped
+//    when it meets it; load, unload, device events (render): try_lock again
+//    every millisecond for at most 5 s, held while the objects are made or
 //    released (bounded waits under it: the font builder's end). Never taken
-//    by window, host, builder or saver threads. Under it: everything the
-//    render thread takes in a frame, and 7, 8, 13 at a teardown.
+//    by window, host, builder or saver threads, nor by a release that runs
+//    where it is posted. Under it: everything the render thread takes in a
+//    frame, and 7, 8, 13 at a teardown.
 //  1 targetsMutex (PopoutWindow): the swap chain, its view, size and drawing
 //    thread. render: try_lock, held through a whole window frame (blit, UI
 //    frame, Present); a frame that meets it is skipped. window: try_lock for
