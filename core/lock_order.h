@@ -9,8 +9,18 @@
 // render (the engine's: render events and device events; under Wine it may
 // be a host thread), window (one per pop-out window), builder (the font atlas
 // builder), saver (the overlay's settings saver), load/unload (the engine's
-// UnityPluginLoad/Unload, DllMain on FreeLibrary).
+// UnityPluginLoad/Unload; DllMain takes no lock). Which engine calls may
+// overlap: plugin/engine_calls.h.
 //
+//  0 the engine calls gate (plugin/engine_calls.h; the one instance in
+//    plugin/engine_entry_d3d11.cpp): the device's objects and the shared UI.
+//    render: try_lock, held through a whole render event, which is skipped
+//    when it meets it; load, unload, device events (render): try_lock again
+//    every millisecond for at most 5 s, held while the objects are made or
+//    released (bounded waits under it: the font builder's end). Never taken
+//    by window, host, builder or saver threads, nor by a release that runs
+//    where it is posted. Under it: everything the render thread takes in a
+//    frame, and 7, 8, 13 at a teardown.
 //  1 targetsMutex (PopoutWindow): the swap chain, its view, size and drawing
 //    thread. render: try_lock, held through a whole window frame (blit, UI
 //    frame, Present); a frame that meets it is skipped. window: try_lock for
@@ -63,7 +73,8 @@
 namespace lock_order {
 
 enum Rank : int {
-  kTargets = 1,
+  kEngineCalls = 0,
+  kTargets,
   kOverlayCreate,
   kSettingsSave,
   kNameList,
@@ -87,6 +98,17 @@ struct Nesting {
   Rank outer, inner;
 };
 constexpr Nesting kNestings[] = {
+    {kEngineCalls, kTargets},            // a window frame
+    {kEngineCalls, kOverlayCreate},      // the overlay frame's record
+    {kEngineCalls, kEvents},             // the overlay's map input and commands
+    {kEngineCalls, kRegistry},           // the render event's window looked up
+    {kEngineCalls, kUiViews},            // a view's context made, or all destroyed at a teardown
+    {kEngineCalls, kRenderReleases},     // the list run at an event, a shutdown, the unload
+    {kEngineCalls, kTheme},              // the palette for the overlay, the UI's first style
+    {kEngineCalls, kUiInput},            // the overlay's keys taken
+    {kEngineCalls, kOverlayPlacement},   // the overlay's placement copied
+    {kEngineCalls, kGlyphBuilder},       // an atlas asked for; the builder stopped at a teardown
+    {kEngineCalls, kOverlaySaver},       // the saver started from an overlay frame
     {kTargets, kNameList},               // the menus in a window frame
     {kTargets, kEvents},                 // commands from a window frame
     {kTargets, kUiViews},                // a view's context made, an atlas taken into use

@@ -1,6 +1,8 @@
 // The process-wide Direct3D 11 objects drawn with on the engine's device
-// (BlitPipeline), their creation and release. Set up on the engine's load or
-// device-event thread or on the render thread; used only on the render thread.
+// (BlitPipeline), their creation and release. Set up at the engine's load or
+// device initialise event, used by render events, released at its device
+// shutdown event or unload; plugin/engine_entry_d3d11.cpp makes those calls
+// one at a time (see the table there).
 #pragma once
 #include <d3d11.h>
 
@@ -22,8 +24,9 @@ struct BlitPipeline {
   ComHolder<ID3D11BlendState> opaqueBlendState;
   ComHolder<ID3D11RasterizerState> noCullRasterizerState;
   ComHolder<ID3D11DepthStencilState> noDepthStencilState;
-  // The overlay frame's map view (kept from one overlay frame to the next);
-  // not released by releaseDeviceResources, only by releaseAtUnload.
+  // The overlay frame's map view (kept from one overlay frame to the next,
+  // a view of the engine's texture); not released by releaseDeviceResources,
+  // only by releaseAtUnload.
   ComHolder<ID3D11ShaderResourceView> overlayMapTextureView;
 };
 
@@ -41,5 +44,8 @@ void initDeviceResources(ID3D11Device* device);
 // Runs what is listed for the render thread, tears the UI down (every view's
 // context with it) and releases the blit objects; device becomes null.
 void releaseDeviceResources();
-// A real unload of the library (FreeLibrary): everything, the overlay view too.
+// The engine's unload (UnityPluginUnload): everything, the overlay view too;
+// releases posted afterwards run where they are posted (render_releases.h).
+// Safe to repeat. The DLL entry point never calls it: no COM object and no
+// UI is let go of under the loader lock.
 void releaseAtUnload();

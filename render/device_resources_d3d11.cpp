@@ -1,6 +1,7 @@
 // The blit pipeline on the engine's device: compiled shaders, fixed states and
-// the UV constant buffer. Created on the engine's load, device-event or render
-// thread, released on the device-event thread or at library unload.
+// the UV constant buffer. Created at the engine's load or device initialise
+// event, released at its device shutdown event or unload (never by the DLL
+// entry point); plugin/engine_entry_d3d11.cpp keeps those apart from frames.
 #include <d3dcompiler.h>
 #include <windows.h>
 
@@ -105,6 +106,7 @@ void createFixedObjects(BlitPipeline& p, ID3D11Device* device, ID3DBlob* vs, ID3
 void initDeviceResources(ID3D11Device* device) {
   if (!device) return;
   BlitPipeline& p = blitPipeline();
+  resumeRenderReleases();  // render events come for this device
   // A repeated run (load, then the initialise event) must not leak the
   // context reference or the UI context of the run before.
   if (uiReady.load()) shutdownUi();
@@ -148,4 +150,7 @@ void releaseDeviceResources() {
 void releaseAtUnload() {
   releaseDeviceResources();
   blitPipeline().overlayMapTextureView.reset();
+  // what is posted from here on (a window thread that outlives the unload)
+  // is let go of by its poster: no render event will come for it
+  endRenderReleases();
 }

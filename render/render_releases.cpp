@@ -21,6 +21,9 @@ struct RenderReleaseList {
   std::mutex mutex;
   std::vector<Listed> pending;  // under mutex
   std::atomic<bool> anyPending{false};
+  // Set by the unload before its last run of the list: a post that takes the
+  // lock after that run sees it and runs its release itself.
+  std::atomic<bool> ended{false};
 };
 
 // Leaked on purpose, like the registry: nothing runs at process exit.
@@ -42,9 +45,18 @@ void runTaken(std::vector<Listed>& taken) noexcept {
 
 void postRenderRelease(RenderRelease release, uint32_t thread) {
   RenderReleaseList& list = releaseList();
-  std::lock_guard<std::mutex> lock(list.mutex);
-  list.pending.push_back(Listed{std::move(release), thread});
-  list.anyPending.exchange(true);
+  {
+    std::lock_guard<std::mutex> lock(list.mutex);
+    if (!list.ended.load()) {
+      list.pending.push_back(Listed{std::move(release), thread});
+      list.anyPending.exchange(true);
+      return;
+    }
+  }
+  try {
+    if (release) release();
+  } catch (...) {
+  }
 }
 
 void runRenderReleases(uint32_t thread) noexcept {
@@ -86,3 +98,16 @@ void runAllRenderReleases() noexcept {
   }
   runTaken(taken);
 }
+
+void endRenderReleases() noexcept {
+  RenderReleaseList& list = releaseList();
+  try {
+    std::lock_guard<std::mutex> lock(list.mutex);
+    list.ended.exchange(true);
+  } catch (...) {
+    list.ended.exchange(true);  // the flag alone: a post under way lists its release, run below
+  }
+  runAllRenderReleases();
+}
+
+void resumeRenderReleases() noexcept { releaseList().ended.exchange(false); }

@@ -9,7 +9,9 @@
 using RenderRelease = std::function<void()>;
 
 // Any thread. The release runs once: on the render thread, or at device
-// shutdown or unload if no render event comes first. It must not throw.
+// shutdown or unload if no render event comes first; after the unload (no
+// render event comes any more) at once, on the posting thread. It must not
+// throw.
 // thread, when not 0, is the only thread whose render events may run it:
 // the one that drew with what it releases (a swap chain let go of on another
 // thread leaves Wine's Direct3D on the drawing thread pointing at the freed
@@ -25,3 +27,10 @@ void runRenderReleases(uint32_t thread = 0) noexcept;
 
 // Device shutdown and unload: runs everything still listed, for any thread.
 void runAllRenderReleases() noexcept;
+
+// Unload, after its own releases: no render event runs the list from now on,
+// so a release posted later (a window thread that outlived the unload letting
+// go of its swap chain) runs where it is posted; what is listed runs now.
+// Load and device initialisation list them again.
+void endRenderReleases() noexcept;
+void resumeRenderReleases() noexcept;

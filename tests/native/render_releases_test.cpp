@@ -1,7 +1,8 @@
 // The list of render-thread releases: each runs once, in the order posted,
 // at the next render event or at device shutdown; one bound to a thread only
 // at that thread's event (or at shutdown); one that throws stops no other;
-// one posted by a release waits for the next event.
+// one posted by a release waits for the next event; after the unload one
+// runs where it is posted, until a load lists them again.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -13,8 +14,14 @@
 namespace {
 
 struct RenderReleases : ::testing::Test {
-  void SetUp() override { runAllRenderReleases(); }  // nothing left from another test
-  void TearDown() override { runAllRenderReleases(); }
+  void SetUp() override {  // nothing left from another test
+    resumeRenderReleases();
+    runAllRenderReleases();
+  }
+  void TearDown() override {
+    resumeRenderReleases();
+    runAllRenderReleases();
+  }
 };
 
 TEST_F(RenderReleases, EachRunsOnceInOrderAtTheNextEvent) {
@@ -72,6 +79,27 @@ TEST_F(RenderReleases, DeviceShutdownRunsWhatNoEventTook) {
   EXPECT_EQ(ran, 4);
   runRenderReleases();
   EXPECT_EQ(ran, 4);
+}
+
+TEST_F(RenderReleases, AfterTheUnloadOneRunsWhereItIsPostedUntilALoad) {
+  std::vector<std::string> ran;
+  postRenderRelease([&ran] { ran.push_back("listed"); }, 7);
+  endRenderReleases();  // what is listed runs now, for any thread
+  EXPECT_EQ(ran, (std::vector<std::string>{"listed"}));
+  struct Case {
+    const char* name;
+    uint32_t thread;
+  } cases[] = {{"any", 0}, {"bound to another thread", 7}};
+  for (const Case& c : cases) {
+    postRenderRelease([&ran, &c] { ran.push_back(c.name); }, c.thread);
+    EXPECT_EQ(ran.back(), c.name) << "no render event comes after the unload";
+  }
+  postRenderRelease([] { throw std::runtime_error("release failed"); });  // goes no further
+  resumeRenderReleases();
+  postRenderRelease([&ran] { ran.push_back("after the load"); });
+  EXPECT_EQ(ran.size(), 3u);
+  runRenderReleases();
+  EXPECT_EQ(ran.back(), "after the load");
 }
 
 }  // namespace
