@@ -26,7 +26,7 @@
 
 namespace {
 
-// One name per script the issue lists, and a symbol.
+// One name per script the fonts are chosen for, and a symbol.
 struct ScriptText {
   const char* script;
   const char* text;
