@@ -1,8 +1,8 @@
 // The overlay window's placement across sessions, through the built DLL: the
-// player drags and sizes it, and a second process (this program again, its
-// disabled second-session case) shows it there, inside a smaller game
-// picture too; a file in the old format (the window's nine lines only) is
-// still read, and keeps its lines.
+// player drags and sizes it, and the next session (the library unloaded,
+// gone from the process, and loaded afresh) shows it there, inside a smaller
+// game picture too; a file in the old format (the window's nine lines only)
+// is still read, and keeps its lines.
 #include <windows.h>
 
 #include <cstdio>
@@ -19,7 +19,6 @@ const char kNineLines[] =
 const std::wstring kMods = exeFolder() + L"Mods\\";
 const std::wstring kFolder = kMods + L"Vantor\\";
 const std::wstring kFile = kFolder + L"popout_window.ini";
-const std::wstring kReport = exeFolder() + L"overlay_second_session.txt";
 
 bool writeFile(const std::wstring& path, const std::string& bytes) {
   FILE* f = _wfopen(path.c_str(), L"wb");
@@ -37,7 +36,6 @@ class OverlayAcrossSessions : public OverlayDllTest {
   }
   void TearDown() override {
     OverlayDllTest::TearDown();
-    if (GetEnvironmentVariableW(L"VN_SECOND_SESSION", nullptr, 0) > 0) return;  // the parent's file
     // the overlay's lines would follow the next window's save in this program
     DeleteFileW(kFile.c_str());
     RemoveDirectoryW(kFolder.c_str());
@@ -73,37 +71,21 @@ class OverlayAcrossSessions : public OverlayDllTest {
     input(toX, toY);
     frame();
   }
-  // This program again, running only the second session: the rectangle it
-  // drew in a picture of w by h.
-  bool secondSession(int w, int h, MapRect& drawn) {
-    DeleteFileW(kReport.c_str());
-    SetEnvironmentVariableW(L"VN_SECOND_SESSION", (std::to_wstring(w) + L"x" + std::to_wstring(h)).c_str());
-    wchar_t exe[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    std::wstring command = L"\"" + std::wstring(exe) +
-                           L"\" --gtest_also_run_disabled_tests --gtest_filter=OverlayAcrossSessions.DISABLED_SecondSession";
-    // its output is not this run's: a summary line of it would count here
-    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-    HANDLE nul = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                             OPEN_EXISTING, 0, nullptr);
-    STARTUPINFOW si = {sizeof si};
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = si.hStdOutput = si.hStdError = nul;
-    PROCESS_INFORMATION pi = {};
-    const bool started = CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr,
-                                        nullptr, &si, &pi);
-    if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
-    SetEnvironmentVariableW(L"VN_SECOND_SESSION", nullptr);
-    if (!started) return false;
-    const bool ended = WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0;
-    DWORD code = 1;
-    GetExitCodeProcess(pi.hProcess, &code);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    const std::string report = readBytes(kReport);
-    DeleteFileW(kReport.c_str());
-    return ended && code == 0 &&
-           sscanf(report.c_str(), "%f %f %f %f", &drawn.x, &drawn.y, &drawn.w, &drawn.h) == 4;
+  // The next game session: the library unloaded and gone from the process,
+  // so none of its state is left (its statics go with its image), then
+  // loaded again as at the game's start; the rectangle it draws in a
+  // picture of w by h.
+  bool nextSession(float w, float h, MapRect& drawn) {
+    if (engine.dll) {
+      enginePluginUnload(engine);
+      engineFreeDll(engine);
+    }
+    OverlayDllTest::TearDown();  // waits, bounded, until the library is gone
+    if (GetModuleHandleW(L"VantorNative.dll")) return false;
+    OverlayDllTest::SetUp();
+    if (HasFatalFailure()) return false;
+    drawn = drawnIn(w, h);
+    return true;
   }
 };
 
@@ -114,7 +96,7 @@ void expectRect(const MapRect& got, const MapRect& want, const char* what) {
   EXPECT_NEAR(got.h, want.h, 0.5f) << what;
 }
 
-TEST_F(OverlayAcrossSessions, TheRectangleThePlayerLeftIsRestoredInASecondProcess) {
+TEST_F(OverlayAcrossSessions, TheRectangleThePlayerLeftIsRestoredInTheNextSession) {
   ASSERT_TRUE(writeFile(kFile, kNineLines));
   const MapRect first = drawnIn(kDisplayW, kDisplayH);
   // an old-format file: the first-use place, 80, 80, 720 by 480
@@ -138,30 +120,12 @@ TEST_F(OverlayAcrossSessions, TheRectangleThePlayerLeftIsRestoredInASecondProces
   EXPECT_NE(saved.find("overlayCollapsed=0\r\n"), std::string::npos) << saved;
 
   MapRect again;
-  ASSERT_TRUE(secondSession(kDisplayW, kDisplayH, again));
-  expectRect(again, left, "in a second process");
+  ASSERT_TRUE(nextSession(kDisplayW, kDisplayH, again));
+  expectRect(again, left, "in the next session");
   // a smaller game picture: moved in until it fits
   MapRect inside;
-  ASSERT_TRUE(secondSession(500, 400, inside));
+  ASSERT_TRUE(nextSession(500, 400, inside));
   expectRect(inside, MapRect{0, 70 + title, 500, first.h - 150}, "in a 500 by 400 picture");
-}
-
-// Only as the child of the case above, which starts this program again to
-// run it; hence DISABLED_, so that the suite itself never runs it. The next
-// game session is a new process, and only a new process proves the place
-// came from the file: a load of the library again in this process may find
-// it still loaded (a thread that outlives the unload holds it), with the
-// overlay's place still in memory. The case above fails whenever this one
-// does.
-TEST_F(OverlayAcrossSessions, DISABLED_SecondSession) {
-  wchar_t size[32] = {};
-  ASSERT_GT(GetEnvironmentVariableW(L"VN_SECOND_SESSION", size, 32), 0u);
-  int w = 0, h = 0;
-  ASSERT_EQ(swscanf(size, L"%dx%d", &w, &h), 2);
-  const MapRect r = drawnIn(float(w), float(h));
-  char line[128];
-  snprintf(line, sizeof line, "%.2f %.2f %.2f %.2f", r.x, r.y, r.w, r.h);
-  ASSERT_TRUE(writeFile(kReport, line));
 }
 
 }  // namespace
