@@ -108,12 +108,9 @@ run_windows_bench() {
   bash "$ROOT/scripts/install-deps.sh" >/dev/null
   configure_windows
   cmake --build "$BUILD/windows" -j "$JOBS" --target VantorNative "bench_$name" >/dev/null
-  rm -rf "$out/src" && mkdir -p "$out/src" "$out/then" "$out/now"
-  git -C "$ROOT" archive "$rev" | tar -x -C "$out/src"
-  cmake -S "$out/src" -B "$out/build" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DIMGUI_DIR="$ROOT/.cache/imgui" >/dev/null
-  cmake --build "$out/build" -j "$JOBS" --target VantorNative >/dev/null
+  # a settings folder an earlier run left would be read by the next one
+  rm -rf "$out/Mods" && mkdir -p "$out/then" "$out/now"
+  build_revision_dll "$rev" "$out"
   cp "$out/build/VantorNative.dll" "$out/then/"
   cp "$BUILD/windows/VantorNative.dll" "$out/now/"
   cp "$BUILD/windows/bench_$name.exe" "$out/"

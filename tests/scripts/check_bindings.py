@@ -7,6 +7,8 @@ import argparse
 import re
 import sys
 
+from check_report import report
+
 # C type (as written in the header) -> the C# forms that marshal it correctly
 PARAM = {
     "int": {"int"},
@@ -175,14 +177,7 @@ def main():
         problems.append(f"key codes: header {hkeys}, C# {ckeys}")
     group("overlay key codes", problems)
 
-    failed = 0
-    for name, problems in groups:
-        print(("[  OK  ] " if not problems else "[ FAIL ] ") + name)
-        for p in problems:
-            print("         " + p)
-        failed += bool(problems)
-    print(f"{len(groups) - failed} passed, {failed} failed")
-    return 1 if failed else 0
+    return report(groups)
 
 
 if __name__ == "__main__":

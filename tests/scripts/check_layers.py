@@ -10,6 +10,8 @@ import os
 import re
 import sys
 
+from check_report import report
+
 LEVELS = {
     "core": 0,
     "labels": 1, "theme": 1,
@@ -87,14 +89,7 @@ def main():
         groups.append((f"{folder} (level {level}) includes nothing above it", problems))
     print("same level: " + (", ".join(same_level) if same_level else "none"))
 
-    failed = 0
-    for name, problems in groups:
-        print(("[  OK  ] " if not problems else "[ FAIL ] ") + name)
-        for p in problems:
-            print("         " + p)
-        failed += bool(problems)
-    print(f"{len(groups) - failed} passed, {failed} failed")
-    return 1 if failed else 0
+    return report(groups)
 
 
 if __name__ == "__main__":
