@@ -21,11 +21,9 @@ struct IDXGISwapChain;
 struct ID3D11RenderTargetView;
 
 // The render thread's own state of a view (render/view_frame_state.h),
-// opaque here; its deleter is defined with it.
+// opaque here: render/ makes it, and the shared_ptr it makes carries its
+// own deleter, so this header needs neither its type nor a deleter.
 struct ViewFrameState;
-struct ViewFrameStateDelete {
-  void operator()(ViewFrameState* state) const noexcept;
-};
 
 constexpr int kStatusTextBytes = 256;
 // windowX and windowY without a saved value. Any other value, negative ones
@@ -121,8 +119,9 @@ struct PopoutWindow {
   // This view's last label layout, UI context and keyboard: made and used
   // by the render thread (viewFrameState), null before the view's first
   // frame; destroyed with the record on whichever thread lets it go last,
-  // its UI context then released on the render thread.
-  std::unique_ptr<ViewFrameState, ViewFrameStateDelete> frameState;
+  // its UI context then released on the render thread. Its one reference
+  // is this one.
+  std::shared_ptr<ViewFrameState> frameState;
   std::atomic<bool> trackLabelsEnabled{true};
   TrackLabelStyle trackLabelStyle;
 
