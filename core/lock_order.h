@@ -21,12 +21,14 @@
 //    by window, host, builder or saver threads, nor by a release that runs
 //    where it is posted. Under it: everything the render thread takes in a
 //    frame, and 7, 8, 13 at a teardown.
-//  1 targetsMutex (PopoutWindow): the swap chain, its view, size and drawing
-//    thread. render: try_lock, held through a whole window frame (blit, UI
-//    frame, Present); a frame that meets it is skipped. window: try_lock for
-//    at most 1 s, answering sent messages, to take the swap chain out at a
-//    close (window_close_win32.cpp). Never waited for: under it the render thread may send the window
-//    thread a message (DXGI making, resizing or presenting a swap chain).
+//  1 targetsMutex (PresentTargets, render/present_targets.h: a pop-out
+//    window's, none in the overlay's record): the swap chain, its view, size
+//    and drawing thread. render: try_lock, held through a whole window frame
+//    (blit, UI frame, Present); a frame that meets it is skipped. window:
+//    try_lock for at most 1 s, answering sent messages, to take the swap
+//    chain out at a close (window_close_win32.cpp). Never waited for: under
+//    it the render thread may send the window thread a message (DXGI making,
+//    resizing or presenting a swap chain).
 //    Under it: 4, 5, 7, 9, 10, 11, 13.
 //  2 overlayCreateMutex (OverlayState): the overlay record made once.
 //    host, render. Under it: 6; 7 and 8 when a record's last reference

@@ -16,9 +16,9 @@
 #include "core/ui_input_queue.h"
 #include "core/ui_keyboard.h"
 
-// Platform objects are held as opaque pointers so this header stays portable.
-struct IDXGISwapChain;
-struct ID3D11RenderTargetView;
+// A pop-out window's swap chain and its lock (render/present_targets.h),
+// opaque here like ViewFrameState below.
+struct PresentTargets;
 
 // The render thread's own state of a view (render/view_frame_state.h),
 // opaque here: render/ makes it, and the shared_ptr it makes carries its
@@ -33,17 +33,6 @@ constexpr int32_t kNoSavedPosition = INT32_MIN;
 struct PopoutWindow {
   std::atomic<void*> hwnd{nullptr};         // HWND of the top-level window
   std::atomic<void*> contentHwnd{nullptr};  // HWND of the content child window
-  IDXGISwapChain* swapChain = nullptr;               // guarded by targetsMutex
-  ID3D11RenderTargetView* renderTargetView = nullptr;  // guarded by targetsMutex
-  // The device generation (device_resources.h) swapChain was made on; under
-  // targetsMutex.
-  uint32_t swapChainGeneration = 0;
-  // The thread whose frames draw into swapChain (0: none yet); under
-  // targetsMutex. A closed window's swap chain is let go of only there.
-  uint32_t drawingThread = 0;
-  // The size of swapChain's buffers, which a frame draws at; under
-  // targetsMutex.
-  int32_t swapChainWidth = 0, swapChainHeight = 0;
   // HANDLE of the window thread. Create and destroy may run on two host
   // threads: whoever exchanges it out owns it and closes it.
   std::atomic<void*> threadHandle{nullptr};
@@ -130,7 +119,9 @@ struct PopoutWindow {
   // The window's DPI (96 is 100 %), set when it is created and on WM_DPICHANGED.
   std::atomic<int32_t> dpi{96};
 
-  // Keeps a frame (render thread) and the window thread taking the swap
-  // chain out when the window closes apart. Order: core/lock_order.h.
-  std::mutex targetsMutex;
+  // The swap chain a pop-out window's frames present to, with its lock.
+  // Made by the window side before the record is registered and never
+  // changed, so every thread reads the pointer without a lock; null in the
+  // overlay's record, which has no window of its own.
+  std::shared_ptr<PresentTargets> targets;
 };

@@ -4,11 +4,13 @@
 // side in window_targets_d3d11.cpp), every time through releaseSwapChain.
 #pragma once
 #include "core/popout_window.h"
+#include "render/present_targets.h"
 
-// Render thread, targetsMutex held: true when the window has a swap chain of
-// its current client size on the current device and a view of its back
-// buffer. A closed window gets none, and any it still holds is released.
-bool ensureSwapChain(PopoutWindow& window);
+// Render thread, targets.targetsMutex held (targets: the window's): true when
+// the window has a swap chain of its current client size on the current
+// device and a view of its back buffer. A closed window gets none, and any it
+// still holds is released.
+bool ensureSwapChain(PopoutWindow& window, PresentTargets& targets);
 
 // Which thread lets go of a window's swap chain and view.
 enum class SwapChainRelease {
@@ -31,9 +33,9 @@ enum class SwapChainRelease {
 void releaseSwapChain(ID3D11RenderTargetView*& view, IDXGISwapChain*& swapChain, SwapChainRelease where);
 
 // Render thread, targetsMutex held, on the drawing thread: releases the
-// record's own view and swap chain (releaseSwapChain).
-void releaseHeldTargets(PopoutWindow& window);
+// window's own view and swap chain (releaseSwapChain).
+void releaseHeldTargets(PresentTargets& targets);
 
 // targetsMutex held: the calling thread is the one that draws into the
 // window's swap chain, or none has yet.
-bool onDrawingThread(const PopoutWindow& window);
+bool onDrawingThread(const PresentTargets& targets);

@@ -1,5 +1,5 @@
 // ensureSwapChain: a pop-out window's swap chain of its client size, made on
-// the render thread under the record's targetsMutex; releaseSwapChain, which
+// the render thread under the window's targetsMutex; releaseSwapChain, which
 // every way of letting go of one goes through.
 #include <dxgi.h>
 #include <windows.h>
@@ -45,32 +45,32 @@ bool onPipelineDevice(ID3D11RenderTargetView* view, BlitPipeline& p) {
 }
 
 // A view of buffer 0 into renderTargetView; false when there is none.
-bool makeBackBufferView(PopoutWindow& window, ID3D11Device* device) {
+bool makeBackBufferView(PresentTargets& targets, ID3D11Device* device) {
   ID3D11Texture2D* backBuffer = nullptr;
-  if (SUCCEEDED(window.swapChain->GetBuffer(0, __uuidof(ID3D11Texture2D),
-                                            reinterpret_cast<void**>(&backBuffer)))) {
-    if (FAILED(device->CreateRenderTargetView(backBuffer, nullptr, &window.renderTargetView)))
-      window.renderTargetView = nullptr;
+  if (SUCCEEDED(targets.swapChain->GetBuffer(0, __uuidof(ID3D11Texture2D),
+                                             reinterpret_cast<void**>(&backBuffer)))) {
+    if (FAILED(device->CreateRenderTargetView(backBuffer, nullptr, &targets.renderTargetView)))
+      targets.renderTargetView = nullptr;
     backBuffer->Release();
   }
-  return window.renderTargetView != nullptr;
+  return targets.renderTargetView != nullptr;
 }
 
 // The buffers at a new size, in place: far cheaper than a new swap chain,
 // frame after frame while the player drags an edge. The view goes first: it
 // holds the only reference to the old buffer. The swap chain stays, so this
 // is no release of the pair.
-bool resizeBuffers(PopoutWindow& window, BlitPipeline& p, ID3D11Device* device, int32_t width,
+bool resizeBuffers(PresentTargets& targets, BlitPipeline& p, ID3D11Device* device, int32_t width,
                    int32_t height) {
   if (p.context) p.context->OMSetRenderTargets(0, nullptr, nullptr);
-  releaseAndNull(window.renderTargetView);
-  if (FAILED(window.swapChain->ResizeBuffers(0, static_cast<UINT>(width), static_cast<UINT>(height),
-                                             DXGI_FORMAT_UNKNOWN,
-                                             DXGI_SWAP_CHAIN_FLAG_ALLOW_MODE_SWITCH)))
+  releaseAndNull(targets.renderTargetView);
+  if (FAILED(targets.swapChain->ResizeBuffers(0, static_cast<UINT>(width), static_cast<UINT>(height),
+                                              DXGI_FORMAT_UNKNOWN,
+                                              DXGI_SWAP_CHAIN_FLAG_ALLOW_MODE_SWITCH)))
     return false;
-  window.swapChainWidth = width;
-  window.swapChainHeight = height;
-  return makeBackBufferView(window, device);
+  targets.swapChainWidth = width;
+  targets.swapChainHeight = height;
+  return makeBackBufferView(targets, device);
 }
 
 }  // namespace
@@ -94,15 +94,15 @@ void releaseSwapChain(ID3D11RenderTargetView*& view, IDXGISwapChain*& swapChain,
   if (context) context->Flush();
 }
 
-void releaseHeldTargets(PopoutWindow& window) {
-  releaseSwapChain(window.renderTargetView, window.swapChain, SwapChainRelease::kDrawingThread);
+void releaseHeldTargets(PresentTargets& targets) {
+  releaseSwapChain(targets.renderTargetView, targets.swapChain, SwapChainRelease::kDrawingThread);
 }
 
-bool onDrawingThread(const PopoutWindow& window) {
-  return window.drawingThread == 0 || window.drawingThread == GetCurrentThreadId();
+bool onDrawingThread(const PresentTargets& targets) {
+  return targets.drawingThread == 0 || targets.drawingThread == GetCurrentThreadId();
 }
 
-bool ensureSwapChain(PopoutWindow& window) {
+bool ensureSwapChain(PopoutWindow& window, PresentTargets& targets) {
   BlitPipeline& p = blitPipeline();
   const uint32_t generation = p.generation.load();  // before the device it belongs to
   ID3D11Device* device = p.device.load();
@@ -112,20 +112,20 @@ bool ensureSwapChain(PopoutWindow& window) {
   // A closed window is about to be destroyed: it is never presented to again,
   // and what it still holds goes here, on the thread that drew it.
   if (!window.open.load()) {
-    if (onDrawingThread(window)) releaseHeldTargets(window);
+    if (onDrawingThread(targets)) releaseHeldTargets(targets);
     return false;
   }
   if (!device || !content || width <= 0 || height <= 0) return false;
 
-  if (window.swapChain) {
+  if (targets.swapChain) {
     // one made on a device shut down since goes, here on the render thread
-    if (window.swapChainGeneration == generation) {
-      if (window.renderTargetView && window.swapChainWidth == width && window.swapChainHeight == height)
+    if (targets.swapChainGeneration == generation) {
+      if (targets.renderTargetView && targets.swapChainWidth == width && targets.swapChainHeight == height)
         return true;
-      if (resizeBuffers(window, p, device, width, height)) return true;
+      if (resizeBuffers(targets, p, device, width, height)) return true;
     }
     if (p.context) p.context->OMSetRenderTargets(0, nullptr, nullptr);
-    releaseHeldTargets(window);
+    releaseHeldTargets(targets);
   }
 
   IDXGIFactory* factory = factoryOf(device);
@@ -141,16 +141,16 @@ bool ensureSwapChain(PopoutWindow& window) {
   desc.Windowed = TRUE;
   desc.SwapEffect = DXGI_SWAP_EFFECT_DISCARD;
   desc.Flags = DXGI_SWAP_CHAIN_FLAG_ALLOW_MODE_SWITCH;
-  if (FAILED(factory->CreateSwapChain(device, &desc, &window.swapChain))) {
-    window.swapChain = nullptr;
+  if (FAILED(factory->CreateSwapChain(device, &desc, &targets.swapChain))) {
+    targets.swapChain = nullptr;
     factory->Release();
     return false;
   }
   factory->MakeWindowAssociation(content, DXGI_MWA_NO_ALT_ENTER);
   factory->Release();
-  window.swapChainGeneration = generation;
-  window.swapChainWidth = width;
-  window.swapChainHeight = height;
+  targets.swapChainGeneration = generation;
+  targets.swapChainWidth = width;
+  targets.swapChainHeight = height;
 
-  return makeBackBufferView(window, device);
+  return makeBackBufferView(targets, device);
 }

@@ -1,6 +1,7 @@
 // A pop-out window's frame on the engine's render thread: blit of the host's
-// texture, the UI frame, Present. targetsMutex keeps it apart from the window
-// thread taking the swap chain out when the window closes.
+// texture, the UI frame, Present. The window's targetsMutex
+// (render/present_targets.h) keeps it apart from the window thread taking the
+// swap chain out when the window closes.
 #include <windows.h>
 
 #include <mutex>
@@ -9,6 +10,7 @@
 #include "imgui.h"
 #include "imgui_impl_dx11.h"
 #include "render/device_resources.h"
+#include "render/present_targets.h"
 #include "render/state_backup.h"
 #include "render/swap_chain.h"
 #include "render/texture_view.h"
@@ -28,7 +30,7 @@ namespace {
 
 // The window thread holds the lock only to take the two objects out; the
 // render thread never waits for it: a frame that meets it is skipped.
-bool lockTargetsFromRenderThread(PopoutWindow& window) { return window.targetsMutex.try_lock(); }
+bool lockTargetsFromRenderThread(PresentTargets& targets) { return targets.targetsMutex.try_lock(); }
 
 // Binds the engine's state again on every way out of the frame.
 struct RestoreOnExit {
@@ -37,7 +39,8 @@ struct RestoreOnExit {
   ~RestoreOnExit() { restore(backup, context); }
 };
 
-void blit(PopoutWindow& window, BlitPipeline& p, ID3D11ShaderResourceView* view, float w, float h) {
+void blit(PopoutWindow& window, PresentTargets& targets, BlitPipeline& p, ID3D11ShaderResourceView* view,
+          float w, float h) {
   ID3D11DeviceContext* c = p.context;
   D3D11_VIEWPORT viewport = {0.0f, 0.0f, w, h, 0.0f, 1.0f};
   if (p.uvRectBuffer) {
@@ -51,7 +54,7 @@ void blit(PopoutWindow& window, BlitPipeline& p, ID3D11ShaderResourceView* view,
       c->Unmap(p.uvRectBuffer.get(), 0);
     }
   }
-  c->OMSetRenderTargets(1, &window.renderTargetView, nullptr);
+  c->OMSetRenderTargets(1, &targets.renderTargetView, nullptr);
   c->RSSetViewports(1, &viewport);
   c->VSSetShader(p.blitVertexShader.get(), nullptr, 0);
   ID3D11Buffer* constants = p.uvRectBuffer.get();
@@ -110,9 +113,10 @@ void uiFrame(PopoutWindow& window, float w, float h) {
 
 // Steps that need the swap chain; targetsMutex, the outermost lock
 // (core/lock_order.h), is held throughout.
-void drawLocked(PopoutWindow& window, BlitPipeline& p, ID3D11Texture2D* texture) {
-  if (!ensureSwapChain(window)) return;
-  window.drawingThread = GetCurrentThreadId();
+void drawLocked(PopoutWindow& window, PresentTargets& targets, BlitPipeline& p,
+                ID3D11Texture2D* texture) {
+  if (!ensureSwapChain(window, targets)) return;
+  targets.drawingThread = GetCurrentThreadId();
   ComHolder<ID3D11ShaderResourceView> view;
   if (FAILED(createTextureView(p.device.load(), texture, view.put())) || !view) return;
 
@@ -121,15 +125,15 @@ void drawLocked(PopoutWindow& window, BlitPipeline& p, ID3D11Texture2D* texture)
   RestoreOnExit restoreOnExit{backup, p.context};
   // The buffers' size, not the client size read again: a resize that came
   // meanwhile is the next frame's, and this one still fills its buffer.
-  const float w = static_cast<float>(window.swapChainWidth);
-  const float h = static_cast<float>(window.swapChainHeight);
-  blit(window, p, view.get(), w, h);
+  const float w = static_cast<float>(targets.swapChainWidth);
+  const float h = static_cast<float>(targets.swapChainHeight);
+  blit(window, targets, p, view.get(), w, h);
   if (uiReady.load()) {
     uiFrame(window, w, h);
   } else {
     publishUiClaim(window.uiInput, UiClaim{});
   }
-  window.swapChain->Present(0, 0);
+  targets.swapChain->Present(0, 0);
 }
 
 }  // namespace
@@ -155,10 +159,13 @@ void renderWindowFrame(PopoutWindow& window) {
     if (!p.device.load()) return;
   }
   if (!p.context) return;
-  if (!lockTargetsFromRenderThread(window)) return;
-  std::lock_guard<std::mutex> targets(window.targetsMutex, std::adopt_lock);
-  drawLocked(window, p, texture);
+  // the overlay's record, named by its id: no window to present to
+  PresentTargets* targets = window.targets.get();
+  if (!targets) return;
+  if (!lockTargetsFromRenderThread(*targets)) return;
+  std::lock_guard<std::mutex> held(targets->targetsMutex, std::adopt_lock);
+  drawLocked(window, *targets, p, texture);
   // Closed during the frame while the window thread gave up waiting for the
   // lock: the targets were left to this frame (the engine's state is back).
-  if (!window.open.load() && onDrawingThread(window)) releaseHeldTargets(window);
+  if (!window.open.load() && onDrawingThread(*targets)) releaseHeldTargets(*targets);
 }

@@ -22,6 +22,7 @@
 #include <utility>
 
 #include "core/atomic_store.h"
+#include "render/present_targets.h"
 #include "render/swap_chain.h"
 #include "window/window_settings_file.h"
 
@@ -50,9 +51,9 @@ bool waitAnswering(HANDLE event, DWORD boundMs) {
 }
 
 // Takes targetsMutex within kLockBoundMs; false if the wait ran out.
-bool lockTargetsFromWindowThread(PopoutWindow& window) {
+bool lockTargetsFromWindowThread(PresentTargets& targets) {
   const ULONGLONG start = GetTickCount64();
-  while (!window.targetsMutex.try_lock()) {
+  while (!targets.targetsMutex.try_lock()) {
     if (GetTickCount64() - start >= kLockBoundMs) return false;
     // a frame waiting on a message it sent here can then finish and let go
     answerSentMessages(1, nullptr);
@@ -69,13 +70,14 @@ void signalClosed(const std::shared_ptr<void>& closedEvent) {
 TargetsHandOverRef handOverWindowTargets(PopoutWindow& window) {
   // A frame holding them this long sees the window closed and lets go of
   // them itself, on the render thread.
-  if (!lockTargetsFromWindowThread(window)) return nullptr;
+  PresentTargets* targets = window.targets.get();
+  if (!targets || !lockTargetsFromWindowThread(*targets)) return nullptr;
   auto handOver = std::make_shared<TargetsHandOver>();
   {
-    std::lock_guard<std::mutex> targets(window.targetsMutex, std::adopt_lock);
-    std::swap(handOver->view, window.renderTargetView);
-    std::swap(handOver->swapChain, window.swapChain);
-    handOver->drawingThread = window.drawingThread;
+    std::lock_guard<std::mutex> held(targets->targetsMutex, std::adopt_lock);
+    std::swap(handOver->view, targets->renderTargetView);
+    std::swap(handOver->swapChain, targets->swapChain);
+    handOver->drawingThread = targets->drawingThread;
   }
   if (!handOver->view && !handOver->swapChain) return nullptr;
   listTargetsHandOver(handOver);

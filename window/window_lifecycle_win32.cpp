@@ -14,6 +14,7 @@
 #include "vantor_native.h"
 #include "window/window_class_win32.h"
 #include "window/window_close_win32.h"
+#include "window/window_record.h"
 #include "window/window_thread_win32.h"
 
 namespace {
@@ -40,7 +41,7 @@ std::shared_ptr<void> makeClosedEvent() {
 int createWindow(const wchar_t* title, int width, int height) {
   if (!ensureFrameClassRegistered()) return 0;
   const int32_t id = drawWindowId();
-  WindowRef record = makePopoutWindow();
+  WindowRef record = makeWindowRecord();
   atomicStore(record->clientWidth, width);
   atomicStore(record->clientHeight, height);
   // before the record is shared: a destroy on another host thread waits on it

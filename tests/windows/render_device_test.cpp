@@ -88,7 +88,7 @@ TEST_F(DeviceResourcesTest, ShaderThatFailsToCompileLeavesNoUiAndIsNotRetried) {
   RemoveVectoredExceptionHandler(handler);
   EXPECT_FALSE(uiReady.load());
   EXPECT_FALSE(p.blitVertexShader);
-  EXPECT_NE(w.record->swapChain, nullptr);  // frames still run and present
+  EXPECT_NE(w.record->targets->swapChain, nullptr);  // frames still run and present
   EXPECT_EQ(reported, 1);  // the compiler's text, once
   EXPECT_EQ(debugOutputs.load(), reported);  // no compile again
   w.destroy();

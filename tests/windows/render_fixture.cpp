@@ -25,7 +25,7 @@ void TestWindow::create(int width, int height, WNDPROC topProc) {
                       r.right - r.left, r.bottom - r.top, nullptr, nullptr, instance, nullptr);
   content = CreateWindowW(L"RenderTestContent", L"", WS_CHILD | WS_VISIBLE, 0, 0, width, height,
                           top, nullptr, instance, nullptr);
-  record = makePopoutWindow();
+  record = makeWindowRecord();
   record->hwnd = top;
   record->contentHwnd = content;
   record->clientWidth = width;
@@ -41,10 +41,10 @@ void TestWindow::destroy() {
     // Wine's render thread keeps drawing for the tests that follow
     PopoutWindow* w = record.get();
     engineOnRenderThread(standInEngine(), [w] {
-      if (w->renderTargetView) w->renderTargetView->Release();
-      if (w->swapChain) w->swapChain->Release();
-      w->renderTargetView = nullptr;
-      w->swapChain = nullptr;
+      if (w->targets->renderTargetView) w->targets->renderTargetView->Release();
+      if (w->targets->swapChain) w->targets->swapChain->Release();
+      w->targets->renderTargetView = nullptr;
+      w->targets->swapChain = nullptr;
     });
   }
   if (top) DestroyWindow(top);

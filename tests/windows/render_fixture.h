@@ -1,6 +1,7 @@
 // Shared by the render tests: the stand-in engine with the plug-in linked in,
 // and a pop-out record whose content window the test creates itself on its
-// main thread (the window module is not needed for a frame).
+// main thread (the window module's thread and procedures are not needed for
+// a frame).
 #pragma once
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -13,8 +14,10 @@
 #include "core/window_registry.h"
 #include "engine/stand_in_engine.h"
 #include "render/device_resources.h"
+#include "render/present_targets.h"
 #include "render/ui_context.h"
 #include "ui/ui_assert.h"
+#include "window/window_record.h"
 
 // 0xAABBGGRR as the textures and captures store it
 constexpr uint32_t rgba(uint32_t r, uint32_t g, uint32_t b) {

@@ -56,8 +56,8 @@ class WindowFrameTest : public RenderTest {
   }
   UINT swapChainWidth() {
     DXGI_SWAP_CHAIN_DESC d = {};
-    if (!window.record->swapChain) return 0;
-    window.record->swapChain->GetDesc(&d);
+    if (!window.record->targets->swapChain) return 0;
+    window.record->targets->swapChain->GetDesc(&d);
     return d.BufferDesc.Width;
   }
 };
@@ -67,12 +67,12 @@ class WindowFrameTest : public RenderTest {
 TEST_F(WindowFrameTest, NothingIsDrawnWithoutATextureButFramesGoOnWhileSizing) {
   window.create(160, 120);
   frame(window);
-  EXPECT_EQ(window.record->swapChain, nullptr);
+  EXPECT_EQ(window.record->targets->swapChain, nullptr);
   setTexture(texture, 0, 0, 1, 1);
   window.record->inSizeMove = true;
   frame(window);
-  EXPECT_NE(window.record->swapChain, nullptr);
-  EXPECT_NE(window.record->renderTargetView, nullptr);
+  EXPECT_NE(window.record->targets->swapChain, nullptr);
+  EXPECT_NE(window.record->targets->renderTargetView, nullptr);
 }
 
 TEST_F(WindowFrameTest, SwapChainFollowsTheClientSizeAndSurvivesSizeZero) {
@@ -80,21 +80,21 @@ TEST_F(WindowFrameTest, SwapChainFollowsTheClientSizeAndSurvivesSizeZero) {
   setTexture(texture, 0, 0, 1, 1);
   frame(window);
   ASSERT_EQ(swapChainWidth(), 160u);
-  IDXGISwapChain* first = window.record->swapChain;
+  IDXGISwapChain* first = window.record->targets->swapChain;
 
   window.record->clientWidth = 0;  // minimised
   frame(window);
-  EXPECT_EQ(window.record->swapChain, first);
+  EXPECT_EQ(window.record->targets->swapChain, first);
   window.record->clientWidth = 160;
   frame(window);
-  EXPECT_EQ(window.record->swapChain, first);
+  EXPECT_EQ(window.record->targets->swapChain, first);
 
   SetWindowPos(window.content, nullptr, 0, 0, 200, 120, SWP_NOZORDER | SWP_NOACTIVATE);
   window.record->clientWidth = 200;
   frame(window);
   EXPECT_EQ(swapChainWidth(), 200u);
   DXGI_SWAP_CHAIN_DESC d = {};
-  window.record->swapChain->GetDesc(&d);
+  window.record->targets->swapChain->GetDesc(&d);
   EXPECT_EQ(d.BufferDesc.Height, 120u);
   EXPECT_EQ(d.BufferCount, 2u);
   EXPECT_EQ(d.SwapEffect, DXGI_SWAP_EFFECT_DISCARD);
@@ -108,7 +108,7 @@ TEST_F(WindowFrameTest, DuringASizeDragEachFrameDrawsAtTheNewSize) {
   window.create(160, 120);
   setTexture(texture, 0, 0, 1, 1);
   frame(window);
-  IDXGISwapChain* const first = window.record->swapChain;
+  IDXGISwapChain* const first = window.record->targets->swapChain;
   ASSERT_NE(first, nullptr);
   window.record->inSizeMove = true;
   const struct {
@@ -120,13 +120,13 @@ TEST_F(WindowFrameTest, DuringASizeDragEachFrameDrawsAtTheNewSize) {
     window.record->clientWidth = step.w;
     window.record->clientHeight = step.h;
     frame(window);
-    EXPECT_EQ(window.record->swapChain, first);
+    EXPECT_EQ(window.record->targets->swapChain, first);
     DXGI_SWAP_CHAIN_DESC d = {};
-    window.record->swapChain->GetDesc(&d);
+    window.record->targets->swapChain->GetDesc(&d);
     EXPECT_EQ(d.BufferDesc.Width, UINT(step.w));
     EXPECT_EQ(d.BufferDesc.Height, UINT(step.h));
     ID3D11Texture2D* buffer = nullptr;
-    ASSERT_TRUE(SUCCEEDED(window.record->swapChain->GetBuffer(0, __uuidof(ID3D11Texture2D),
+    ASSERT_TRUE(SUCCEEDED(window.record->targets->swapChain->GetBuffer(0, __uuidof(ID3D11Texture2D),
                                                                reinterpret_cast<void**>(&buffer))));
     D3D11_TEXTURE2D_DESC b = {};
     buffer->GetDesc(&b);
@@ -145,7 +145,7 @@ TEST_F(WindowFrameTest, FirstFrameTakesTheDeviceFromTheTexture) {
   frame(window);
   EXPECT_EQ(blitPipeline().device.load(), engine.device);
   EXPECT_TRUE(uiReady.load());
-  EXPECT_NE(window.record->swapChain, nullptr);
+  EXPECT_NE(window.record->targets->swapChain, nullptr);
 }
 
 // The engine's device went and came back (device events, the plug-in loaded
@@ -177,7 +177,7 @@ TEST_F(WindowFrameTest, AfterTheDeviceIsInitialisedAgainTheNextFrameMakesAFreshS
     ASSERT_NE(before, nullptr);
     setTexture(before, 0, 0, 1, 1);
     frame(window);
-    IDXGISwapChain* old = window.record->swapChain;
+    IDXGISwapChain* old = window.record->targets->swapChain;
     ASSERT_NE(old, nullptr);
     old->AddRef();  // kept, so its release shows and its address is not reused
     engineDeviceEvent(engine, c.firstEvent);
@@ -205,7 +205,7 @@ TEST_F(WindowFrameTest, AfterTheDeviceIsInitialisedAgainTheNextFrameMakesAFreshS
       frame(window);
       frame(window);
     });
-    IDXGISwapChain* fresh = window.record->swapChain;
+    IDXGISwapChain* fresh = window.record->targets->swapChain;
     EXPECT_NE(fresh, old);
     EXPECT_EQ(engineRefCount(old), 1u) << "the old swap chain was kept";
     old->Release();
@@ -319,7 +319,7 @@ TEST_F(WindowFrameTest, WithoutUiThePictureIsStillPresentedAndUiWantsMouseKept) 
   setTexture(texture, 0, 0, 1, 1);
   window.record->uiWantsMouse = true;
   frame(window);
-  EXPECT_NE(window.record->swapChain, nullptr);
+  EXPECT_NE(window.record->targets->swapChain, nullptr);
   EXPECT_TRUE(window.record->uiWantsMouse.load());
 }
 

@@ -82,8 +82,8 @@ class WindowTargetsTest : public RenderTest {
   }
   // The window's targets are the stand-ins.
   void useFakes() {
-    window.record->renderTargetView = reinterpret_cast<ID3D11RenderTargetView*>(static_cast<IUnknown*>(&fakeView));
-    window.record->swapChain = reinterpret_cast<IDXGISwapChain*>(static_cast<IUnknown*>(&fakeSwapChain));
+    window.record->targets->renderTargetView = reinterpret_cast<ID3D11RenderTargetView*>(static_cast<IUnknown*>(&fakeView));
+    window.record->targets->swapChain = reinterpret_cast<IDXGISwapChain*>(static_cast<IUnknown*>(&fakeSwapChain));
   }
   // The game's render thread issuing events (id 0, no window) on its own.
   void startEvents() {
@@ -105,8 +105,8 @@ class WindowTargetsTest : public RenderTest {
     EXPECT_STREQ(got[0].what, "view");
     EXPECT_STREQ(got[1].what, "swap chain");
     for (const Released& r : got) EXPECT_EQ(r.thread, thread) << r.what;
-    EXPECT_EQ(window.record->swapChain, nullptr);
-    EXPECT_EQ(window.record->renderTargetView, nullptr);
+    EXPECT_EQ(window.record->targets->swapChain, nullptr);
+    EXPECT_EQ(window.record->targets->renderTargetView, nullptr);
   }
 };
 
@@ -128,8 +128,8 @@ TEST_F(WindowTargetsTest, HandedOverWithoutARenderEventAndReleasedAtTheNextOne) 
   const TargetsHandOverRef handOver = handOverWindowTargets(*window.record);
   EXPECT_LT(GetTickCount64() - start, 200u) << "the hand-over waited for the render thread";
   ASSERT_NE(handOver, nullptr);
-  EXPECT_EQ(window.record->swapChain, nullptr);
-  EXPECT_EQ(window.record->renderTargetView, nullptr);
+  EXPECT_EQ(window.record->targets->swapChain, nullptr);
+  EXPECT_EQ(window.record->targets->renderTargetView, nullptr);
   EXPECT_TRUE(log.taken().empty()) << "released before a render event";
   startEvents();
   awaitTargetsReleased(handOver);
@@ -145,7 +145,7 @@ TEST_F(WindowTargetsTest, ReleasedOnlyAtAnEventOfTheThreadThatDrewThem) {
   window.create(64, 48);
   window.record->frameTexture = texture;
   frame(window);
-  IDXGISwapChain* swapChain = window.record->swapChain;
+  IDXGISwapChain* swapChain = window.record->targets->swapChain;
   ASSERT_NE(swapChain, nullptr);
   swapChain->AddRef();  // kept past the plug-in's release, to count it
   const ULONG held = engineRefCount(swapChain);
@@ -210,7 +210,7 @@ TEST_F(WindowTargetsTest, TargetsAFrameHeldPastTheBoundAreReleasedByTheNextFrame
   std::atomic<bool> holding{false};
   std::thread frameHolder([&] {
     engineOnRenderThread(engine, [&] {
-      std::lock_guard<std::mutex> lock(window.record->targetsMutex);
+      std::lock_guard<std::mutex> lock(window.record->targets->targetsMutex);
       holding = true;
       Sleep(1300);
     });
@@ -228,12 +228,12 @@ TEST_F(WindowTargetsTest, AClosedWindowGetsNoNewSwapChain) {
   window.create(64, 48);
   window.record->frameTexture = texture;
   frame(window);
-  ASSERT_NE(window.record->swapChain, nullptr);
+  ASSERT_NE(window.record->targets->swapChain, nullptr);
   window.record->open = false;
   for (int i = 0; i < 2; ++i) {
     frame(window);
-    EXPECT_EQ(window.record->swapChain, nullptr);
-    EXPECT_EQ(window.record->renderTargetView, nullptr);
+    EXPECT_EQ(window.record->targets->swapChain, nullptr);
+    EXPECT_EQ(window.record->targets->renderTargetView, nullptr);
   }
 }
 
@@ -249,14 +249,14 @@ TEST_F(WindowTargetsTest, TheWaitAnswersMessagesAFrameSendsToTheWindow) {
   window.create(80, 60, releasingProc);
   window.record->frameTexture = texture;
   frame(window);
-  ASSERT_NE(window.record->swapChain, nullptr);
+  ASSERT_NE(window.record->targets->swapChain, nullptr);
   // A frame holds the lock and sends a message to the window, as DXGI may
   // during Present: the waiting window thread must answer it. Render events
   // follow, as in a game.
   std::atomic<bool> holding{false}, sentAnswered{false};
   std::thread render([&] {
     {
-      std::lock_guard<std::mutex> lock(window.record->targetsMutex);
+      std::lock_guard<std::mutex> lock(window.record->targets->targetsMutex);
       holding = true;
       DWORD_PTR result = 0;
       sentAnswered = SendMessageTimeoutW(window.content, WM_NULL, 0, 0, SMTO_NORMAL, 3000, &result) != 0;
@@ -270,8 +270,8 @@ TEST_F(WindowTargetsTest, TheWaitAnswersMessagesAFrameSendsToTheWindow) {
   render.join();
   EXPECT_TRUE(sentAnswered);
   EXPECT_LT(GetTickCount64() - start, 2500u);
-  EXPECT_EQ(window.record->swapChain, nullptr);
-  EXPECT_EQ(window.record->renderTargetView, nullptr);
+  EXPECT_EQ(window.record->targets->swapChain, nullptr);
+  EXPECT_EQ(window.record->targets->renderTargetView, nullptr);
 }
 
 TEST_F(WindowTargetsTest, DestroyingTheWindowDuringFramesReleasesOnceAndNeverOverlaps) {
@@ -302,8 +302,8 @@ TEST_F(WindowTargetsTest, DestroyingTheWindowDuringFramesReleasesOnceAndNeverOve
   stop = true;
   issuer.join();
   destroyedRecord = nullptr;
-  EXPECT_EQ(window.record->swapChain, nullptr);
-  EXPECT_EQ(window.record->renderTargetView, nullptr);
+  EXPECT_EQ(window.record->targets->swapChain, nullptr);
+  EXPECT_EQ(window.record->targets->renderTargetView, nullptr);
 }
 
 }  // namespace
