@@ -16,8 +16,11 @@
 #include "core/ui_input_queue.h"
 #include "core/ui_keyboard.h"
 
-// A pop-out window's swap chain and its lock (render/present_targets.h),
-// opaque here like ViewFrameState below.
+// A pop-out window's own windows, thread, pointer routing, DPI and saved
+// rectangle (window/native_window.h), and its swap chain with its lock
+// (render/present_targets.h): opaque here like ViewFrameState below, made
+// by their owners with the record.
+struct NativeWindow;
 struct PresentTargets;
 
 // The render thread's own state of a view (render/view_frame_state.h),
@@ -26,37 +29,20 @@ struct PresentTargets;
 struct ViewFrameState;
 
 constexpr int kStatusTextBytes = 256;
-// windowX and windowY without a saved value. Any other value, negative ones
-// included (monitors left of or above the primary one), is a position.
-constexpr int32_t kNoSavedPosition = INT32_MIN;
 
 struct PopoutWindow {
-  std::atomic<void*> hwnd{nullptr};         // HWND of the top-level window
-  std::atomic<void*> contentHwnd{nullptr};  // HWND of the content child window
-  // HANDLE of the window thread. Create and destroy may run on two host
-  // threads: whoever exchanges it out owns it and closes it.
-  std::atomic<void*> threadHandle{nullptr};
-  // Event HANDLE, set once by the window thread when the window is closed for
-  // the player (saved, hidden, swap chain handed over) or the thread ends:
-  // what destroy waits for. Made before the record is registered and never
-  // changed; closed with the last holder (the window thread keeps its own).
-  std::shared_ptr<void> closedEvent;
-
   std::atomic<int32_t> clientWidth{800};
   std::atomic<int32_t> clientHeight{600};
   std::atomic<void*> frameTexture{nullptr};
   std::atomic<float> frameU0{0.0f}, frameV0{0.0f}, frameU1{1.0f}, frameV1{1.0f};  // frameUvRect
-  std::atomic<bool> inSizeMove{false};
   std::atomic<bool> open{true};
 
   InputEventQueue events;  // events.mutex is the window's eventsMutex
 
-  // The pointer: the window thread routes each message to the host (events)
-  // or to the interface (uiInput), whose frames take it from there.
+  // The pointer: the window thread (its router, window/native_window.h)
+  // routes each message to the host (events) or to the interface (uiInput),
+  // whose frames take it from there.
   UiInputQueue uiInput;
-  PointerRouter pointer;  // window thread only
-  Utf16Joiner typed;      // WM_CHAR's units; window thread only
-  uint8_t keysHeld = 0;   // the interface's keys down (bit 1 << UiKey); window thread only
   // The interface claimed the mouse in its last frame; the poll filters
   // nothing by it, the pointer's owner is settled when a press happens.
   std::atomic<bool> uiWantsMouse{false};
@@ -114,14 +100,10 @@ struct PopoutWindow {
   std::atomic<bool> trackLabelsEnabled{true};
   TrackLabelStyle trackLabelStyle;
 
-  std::atomic<int32_t> windowX{kNoSavedPosition}, windowY{kNoSavedPosition};
-  std::atomic<int32_t> windowWidth{900}, windowHeight{700};
-  // The window's DPI (96 is 100 %), set when it is created and on WM_DPICHANGED.
-  std::atomic<int32_t> dpi{96};
-
-  // The swap chain a pop-out window's frames present to, with its lock.
-  // Made by the window side before the record is registered and never
-  // changed, so every thread reads the pointer without a lock; null in the
-  // overlay's record, which has no window of its own.
+  // A pop-out window's own windows and thread, and the swap chain its frames
+  // present to, with its lock. Made by the window side before the record is
+  // registered and never changed, so every thread reads the pointers without
+  // a lock; null in the overlay's record, which has no window of its own.
+  std::shared_ptr<NativeWindow> nativeWindow;
   std::shared_ptr<PresentTargets> targets;
 };

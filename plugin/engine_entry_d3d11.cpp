@@ -15,6 +15,7 @@
 #include "render/render_releases.h"
 #include "render/window_frame.h"
 #include "window/overlay_saver.h"
+#include "window/window_record.h"
 #include "window/window_settings_file.h"
 
 namespace {
@@ -113,9 +114,10 @@ extern "C" void RenderEventFunc(int eventId) {
       return;
     }
     // The reference keeps the record alive for the whole frame, even if the
-    // host destroys the window meanwhile.
+    // host destroys the window meanwhile. Its content window and DPI come
+    // from the window side, which render/ does not see.
     WindowRef window = registryFind(eventId);
-    if (window) renderWindowFrame(*window);
+    if (window) renderWindowFrame(*window, presentSurfaceOf(*window));
   });
 }
 

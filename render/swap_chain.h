@@ -6,11 +6,11 @@
 #include "core/popout_window.h"
 #include "render/present_targets.h"
 
-// Render thread, targets.targetsMutex held (targets: the window's): true when
-// the window has a swap chain of its current client size on the current
-// device and a view of its back buffer. A closed window gets none, and any it
-// still holds is released.
-bool ensureSwapChain(PopoutWindow& window, PresentTargets& targets);
+// Render thread, targets.targetsMutex held (targets: the window's, made on
+// contentHwnd, its content window): true when the window has a swap chain of
+// its current client size on the current device and a view of its back
+// buffer. A closed window gets none, and any it still holds is released.
+bool ensureSwapChain(PopoutWindow& window, PresentTargets& targets, void* contentHwnd);
 
 // Which thread lets go of a window's swap chain and view.
 enum class SwapChainRelease {

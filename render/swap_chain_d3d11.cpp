@@ -102,11 +102,11 @@ bool onDrawingThread(const PresentTargets& targets) {
   return targets.drawingThread == 0 || targets.drawingThread == GetCurrentThreadId();
 }
 
-bool ensureSwapChain(PopoutWindow& window, PresentTargets& targets) {
+bool ensureSwapChain(PopoutWindow& window, PresentTargets& targets, void* contentHwnd) {
   BlitPipeline& p = blitPipeline();
   const uint32_t generation = p.generation.load();  // before the device it belongs to
   ID3D11Device* device = p.device.load();
-  HWND content = static_cast<HWND>(window.contentHwnd.load());
+  HWND content = static_cast<HWND>(contentHwnd);
   const int32_t width = window.clientWidth.load();
   const int32_t height = window.clientHeight.load();
   // A closed window is about to be destroyed: it is never presented to again,

@@ -78,20 +78,17 @@ void blit(PopoutWindow& window, PresentTargets& targets, BlitPipeline& p, ID3D11
 }
 
 // The window's DPI as an interface scale: 1 at 96 DPI.
-float windowUiScale(const PopoutWindow& window) {
-  const int32_t dpi = window.dpi.load();
-  return dpi > 0 ? static_cast<float>(dpi) / 96.0f : 1.0f;
-}
+float windowUiScale(int32_t dpi) { return dpi > 0 ? static_cast<float>(dpi) / 96.0f : 1.0f; }
 
 // In the window's own UI context, at its DPI as of this frame: nothing of
 // another view's windows, popups or mouse reaches it.
-void uiFrame(PopoutWindow& window, float w, float h) {
+void uiFrame(PopoutWindow& window, int32_t dpi, float w, float h) {
   ViewFrameState* state = tryViewFrameState(window);
   if (!state) {
     publishUiClaim(window.uiInput, UiClaim{});  // nothing drawn takes a press
     return;
   }
-  const UiViewFrame view(state->uiView, windowUiScale(window));
+  const UiViewFrame view(state->uiView, windowUiScale(dpi));
   if (!view.entered) {
     publishUiClaim(window.uiInput, UiClaim{});
     return;
@@ -113,9 +110,9 @@ void uiFrame(PopoutWindow& window, float w, float h) {
 
 // Steps that need the swap chain; targetsMutex, the outermost lock
 // (core/lock_order.h), is held throughout.
-void drawLocked(PopoutWindow& window, PresentTargets& targets, BlitPipeline& p,
-                ID3D11Texture2D* texture) {
-  if (!ensureSwapChain(window, targets)) return;
+void drawLocked(PopoutWindow& window, PresentTargets& targets, const PresentSurface& surface,
+                BlitPipeline& p, ID3D11Texture2D* texture) {
+  if (!ensureSwapChain(window, targets, surface.contentHwnd)) return;
   targets.drawingThread = GetCurrentThreadId();
   ComHolder<ID3D11ShaderResourceView> view;
   if (FAILED(createTextureView(p.device.load(), texture, view.put())) || !view) return;
@@ -129,7 +126,7 @@ void drawLocked(PopoutWindow& window, PresentTargets& targets, BlitPipeline& p,
   const float h = static_cast<float>(targets.swapChainHeight);
   blit(window, targets, p, view.get(), w, h);
   if (uiReady.load()) {
-    uiFrame(window, w, h);
+    uiFrame(window, surface.dpi, w, h);
   } else {
     publishUiClaim(window.uiInput, UiClaim{});
   }
@@ -144,7 +141,7 @@ void feedWindowInput(PopoutWindow& window, float w, float h) {
   feedUiInput(w, h, input);
 }
 
-void renderWindowFrame(PopoutWindow& window) {
+void renderWindowFrame(PopoutWindow& window, const PresentSurface& surface) {
   // Frames go on while the player drags an edge (inSizeMove): the picture
   // follows the window instead of freezing until the mouse is let go.
   auto* texture = static_cast<ID3D11Texture2D*>(window.frameTexture.load());
@@ -164,7 +161,7 @@ void renderWindowFrame(PopoutWindow& window) {
   if (!targets) return;
   if (!lockTargetsFromRenderThread(*targets)) return;
   std::lock_guard<std::mutex> held(targets->targetsMutex, std::adopt_lock);
-  drawLocked(window, *targets, p, texture);
+  drawLocked(window, *targets, surface, p, texture);
   // Closed during the frame while the window thread gave up waiting for the
   // lock: the targets were left to this frame (the engine's state is back).
   if (!window.open.load() && onDrawingThread(*targets)) releaseHeldTargets(*targets);

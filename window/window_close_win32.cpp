@@ -132,7 +132,7 @@ void frameWindowDestroyed(PopoutWindow* w) {
   if (w) {
     atomicStore(w->open, false);  // destroyed without WM_CLOSE: no frame may start now
     releaseWindowTargets(*w);
-    atomicStore(w->hwnd, nullptr);
+    atomicStore(w->nativeWindow->hwnd, nullptr);
   }
   PostQuitMessage(0);
 }

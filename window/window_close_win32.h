@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/popout_window.h"
+#include "window/native_window.h"
 #include "render/window_targets.h"
 
 // How long a closed window waits for a render event to release its targets
@@ -25,13 +26,15 @@ void frameWindowDestroyed(PopoutWindow* w);
 // hidden, swap chain handed over), or its thread is ending. What the host's
 // destroy waits for.
 void signalClosed(const std::shared_ptr<void>& closedEvent);
-inline void signalWindowClosed(const PopoutWindow& window) { signalClosed(window.closedEvent); }
+inline void signalWindowClosed(const PopoutWindow& window) {
+  if (window.nativeWindow) signalClosed(window.nativeWindow->closedEvent);
+}
 
 // Window thread, once the window is closed (open false) and before it is
-// destroyed: takes the view and the swap chain out of the record (never while
-// a frame uses them) and lists them for the render thread's next render
-// event. Both are null in the record afterwards. Null when there was nothing
-// to hand over.
+// destroyed: takes the view and the swap chain out of the record's targets
+// (never while a frame uses them) and lists them for the render thread's
+// next render event. Both are null there afterwards. Null when there was
+// nothing to hand over (a record without targets included).
 TargetsHandOverRef handOverWindowTargets(PopoutWindow& window);
 // Window thread: waits, at most kTargetsReleaseWaitMs and answering sent
 // messages, until the render thread has released what was handed over;

@@ -1,6 +1,6 @@
 // Pop-out window creation and destruction on the host thread: the handshake
 // with the window's thread (window_thread_win32.cpp) through its start-up
-// block and the record's closedEvent, each side's wait bounded. The close
+// block and the native window's closedEvent, each side's wait bounded. The close
 // that a destroy asks for runs on the window thread (window_close_win32.cpp).
 #include <windows.h>
 
@@ -27,9 +27,9 @@ constexpr DWORD kCloseWaitMs = 2000;
 // Waits, bounded, until the window is closed for the player (or its thread
 // ended); the thread then finishes on its own. Whoever takes the handle out
 // of the record closes it; a second taker finds nothing.
-void awaitClosedAndReap(PopoutWindow& record) {
-  WaitForSingleObject(static_cast<HANDLE>(record.closedEvent.get()), kCloseWaitMs);
-  if (HANDLE thread = static_cast<HANDLE>(record.threadHandle.exchange(nullptr))) CloseHandle(thread);
+void awaitClosedAndReap(NativeWindow& window) {
+  WaitForSingleObject(static_cast<HANDLE>(window.closedEvent.get()), kCloseWaitMs);
+  if (HANDLE thread = static_cast<HANDLE>(window.threadHandle.exchange(nullptr))) CloseHandle(thread);
 }
 
 std::shared_ptr<void> makeClosedEvent() {
@@ -42,11 +42,12 @@ int createWindow(const wchar_t* title, int width, int height) {
   if (!ensureFrameClassRegistered()) return 0;
   const int32_t id = drawWindowId();
   WindowRef record = makeWindowRecord();
+  NativeWindow& native = *record->nativeWindow;
   atomicStore(record->clientWidth, width);
   atomicStore(record->clientHeight, height);
   // before the record is shared: a destroy on another host thread waits on it
-  record->closedEvent = makeClosedEvent();
-  if (!record->closedEvent) return 0;
+  native.closedEvent = makeClosedEvent();
+  if (!native.closedEvent) return 0;
   registryInsert(id, record);
 
   // the thread's own copy: the host's string is only valid during this call
@@ -55,7 +56,7 @@ int createWindow(const wchar_t* title, int width, int height) {
   startup->width = width;
   startup->height = height;
   startup->id = id;
-  startup->closedEvent = record->closedEvent;
+  startup->closedEvent = native.closedEvent;
   startup->readyEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   HANDLE thread = startup->readyEvent ? startWindowThread(startup) : nullptr;
   if (!thread) {
@@ -64,7 +65,7 @@ int createWindow(const wchar_t* title, int width, int height) {
     return 0;
   }
   // From here a destroy of the id on another host thread can reap the thread.
-  atomicStore(record->threadHandle, static_cast<void*>(thread));
+  atomicStore(native.threadHandle, static_cast<void*>(thread));
 
   WaitForSingleObject(startup->readyEvent, kStartWaitMs);
   bool created;
@@ -76,7 +77,7 @@ int createWindow(const wchar_t* title, int width, int height) {
   // Success only for an id that is still registered: a destroy that came
   // meanwhile has closed the window (or the thread found itself unbound).
   if (created && registryFind(id) == record) return id;
-  awaitClosedAndReap(*record);
+  awaitClosedAndReap(native);
   registryErase(id);
   return 0;
 }
@@ -87,9 +88,11 @@ int createWindow(const wchar_t* title, int width, int height) {
 // is not held up.
 void destroyWindow(int id) {
   const WindowRef record = registryErase(id);
-  if (!record) return;
-  if (HWND hwnd = static_cast<HWND>(record->hwnd.load())) PostMessageW(hwnd, WM_CLOSE, 0, 0);
-  awaitClosedAndReap(*record);
+  // the overlay's record (its handle is an id too) has no window to close
+  if (!record || !record->nativeWindow) return;
+  NativeWindow& native = *record->nativeWindow;
+  if (HWND hwnd = static_cast<HWND>(native.hwnd.load())) PostMessageW(hwnd, WM_CLOSE, 0, 0);
+  awaitClosedAndReap(native);
   // the record is freed with the last reference: here, or in the thread
 }
 

@@ -33,7 +33,7 @@ FrameInsets frameInsets() {
 
 }  // namespace
 
-CreationRect creationRectOnScreen(const PopoutWindow& w, int32_t requestedWidth,
+CreationRect creationRectOnScreen(const NativeWindow& w, int32_t requestedWidth,
                                   int32_t requestedHeight) {
   MonitorList monitors;
   EnumDisplayMonitors(nullptr, nullptr, addMonitor, reinterpret_cast<LPARAM>(&monitors));

@@ -4,14 +4,14 @@
 #pragma once
 #include <windows.h>
 
-#include "core/popout_window.h"
+#include "window/native_window.h"
 #include "window/window_placement.h"
 
 constexpr DWORD kFrameStyle = WS_OVERLAPPEDWINDOW;
 constexpr DWORD kFrameExStyle = WS_EX_APPWINDOW;
 
-// From the record's loaded settings and the host's requested size.
-CreationRect creationRectOnScreen(const PopoutWindow& window, int32_t requestedWidth,
+// From the window's loaded settings and the host's requested size.
+CreationRect creationRectOnScreen(const NativeWindow& window, int32_t requestedWidth,
                                   int32_t requestedHeight);
 
 // The window's normal (restored) outer rectangle in screen pixels, also while

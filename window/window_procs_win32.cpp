@@ -16,12 +16,14 @@
 #include "core/pointer_router.h"
 #include "core/ui_keyboard.h"
 #include "core/window_registry.h"
+#include "window/native_window.h"
 #include "window/window_close_win32.h"
 
 namespace {
 
-// The bound record. The window thread holds a reference to it for as long as
-// the window can receive messages (see window_thread_win32.cpp).
+// The bound record, always one with its native window (WM_CREATE binds no
+// other). The window thread holds a reference to it for as long as the
+// window can receive messages (see window_thread_win32.cpp).
 PopoutWindow* boundRecord(HWND hwnd) {
   return reinterpret_cast<PopoutWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
@@ -57,7 +59,7 @@ PointerAt pointerAt(HWND hwnd, int x, int y) {
 // once), and the system drops the watch as it pleases: so every move asks
 // whether it still stands.
 void watchLeave(HWND hwnd, PopoutWindow& w) {
-  HWND content = static_cast<HWND>(w.contentHwnd.load());
+  HWND content = static_cast<HWND>(w.nativeWindow->contentHwnd.load());
   HWND watched = content ? content : hwnd;
   TRACKMOUSEEVENT now = {sizeof now, TME_QUERY, nullptr, 0};
   if (TrackMouseEvent(&now) && now.hwndTrack == watched && (now.dwFlags & TME_LEAVE)) return;
@@ -67,7 +69,7 @@ void watchLeave(HWND hwnd, PopoutWindow& w) {
 
 void onMouseMove(HWND hwnd, PopoutWindow& w, LPARAM lParam) {
   watchLeave(hwnd, w);
-  routePointerMove(w.pointer, pointerQueues(w),
+  routePointerMove(w.nativeWindow->pointer, pointerQueues(w),
                    pointerAt(hwnd, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
 }
 
@@ -77,7 +79,7 @@ void onButton(HWND hwnd, PopoutWindow& w, UINT message, LPARAM lParam) {
   const bool left = message == WM_LBUTTONDOWN || message == WM_LBUTTONUP;
   const bool down = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN;
   const CaptureChange capture =
-      routePointerButton(w.pointer, pointerQueues(w), left ? 0 : 1, down,
+      routePointerButton(w.nativeWindow->pointer, pointerQueues(w), left ? 0 : 1, down,
                          pointerAt(hwnd, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
   if (capture == CaptureChange::Take) {
     SetCapture(hwnd);
@@ -92,7 +94,7 @@ void onButton(HWND hwnd, PopoutWindow& w, UINT message, LPARAM lParam) {
 void onWheel(HWND hwnd, PopoutWindow& w, WPARAM wParam, LPARAM lParam) {
   POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};  // screen pixels
   ScreenToClient(hwnd, &point);
-  routePointerWheel(w.pointer, pointerQueues(w), pointerAt(hwnd, point.x, point.y),
+  routePointerWheel(w.nativeWindow->pointer, pointerQueues(w), pointerAt(hwnd, point.x, point.y),
                     GET_WHEEL_DELTA_WPARAM(wParam));
 }
 
@@ -100,7 +102,8 @@ void onWheel(HWND hwnd, PopoutWindow& w, WPARAM wParam, LPARAM lParam) {
 // it (by anyone) is not the player's typing and is dropped as well.
 bool hasFocus(HWND hwnd, const PopoutWindow& w) {
   HWND focus = GetFocus();
-  return focus != nullptr && (focus == hwnd || focus == static_cast<HWND>(w.contentHwnd.load()));
+  HWND content = static_cast<HWND>(w.nativeWindow->contentHwnd.load());
+  return focus != nullptr && (focus == hwnd || focus == content);
 }
 
 // True when the key is one the interface uses; the rest go to the default
@@ -111,7 +114,8 @@ bool onKey(HWND hwnd, PopoutWindow& w, WPARAM wParam, bool down) {
   // a release always passes, so no key stays held for the interface
   if (down && !hasFocus(hwnd, w)) return true;
   const auto bit = static_cast<uint8_t>(1u << static_cast<unsigned>(key));
-  w.keysHeld = static_cast<uint8_t>(down ? w.keysHeld | bit : w.keysHeld & ~bit);
+  uint8_t& held = w.nativeWindow->keysHeld;
+  held = static_cast<uint8_t>(down ? held | bit : held & ~bit);
   pushUiInput(w.uiInput, uiKey(key, down));
   return true;
 }
@@ -120,21 +124,22 @@ bool onKey(HWND hwnd, PopoutWindow& w, WPARAM wParam, bool down) {
 // message each.
 void onChar(HWND hwnd, PopoutWindow& w, WPARAM wParam) {
   if (!hasFocus(hwnd, w)) {
-    w.typed = Utf16Joiner{};
+    w.nativeWindow->typed = Utf16Joiner{};
     return;
   }
   std::lock_guard<std::mutex> lock(w.uiInput.mutex);
-  pushTypedUnitLocked(w.uiInput, w.typed, static_cast<char16_t>(wParam));
+  pushTypedUnitLocked(w.uiInput, w.nativeWindow->typed, static_cast<char16_t>(wParam));
 }
 
 // The focus gone, the system sends no key-up for keys still held.
 void onFocusLost(PopoutWindow& w) {
-  w.typed = Utf16Joiner{};
-  if (w.keysHeld == 0) return;
+  NativeWindow& n = *w.nativeWindow;
+  n.typed = Utf16Joiner{};
+  if (n.keysHeld == 0) return;
   std::lock_guard<std::mutex> lock(w.uiInput.mutex);
   for (int k = 0; k < kUiKeys; ++k)
-    if (w.keysHeld & (1u << k)) pushUiInputLocked(w.uiInput, uiKey(static_cast<UiKey>(k), false));
-  w.keysHeld = 0;
+    if (n.keysHeld & (1u << k)) pushUiInputLocked(w.uiInput, uiKey(static_cast<UiKey>(k), false));
+  n.keysHeld = 0;
 }
 
 // The system suggests a rectangle at the new DPI; taking it resizes the
@@ -142,7 +147,7 @@ void onFocusLost(PopoutWindow& w) {
 // swap chain.
 void onDpiChanged(HWND hwnd, PopoutWindow* w, WPARAM wParam, LPARAM lParam) {
   const int dpi = HIWORD(wParam);  // the same as the low word for a window
-  if (w && dpi > 0) atomicStore(w->dpi, dpi);
+  if (w && dpi > 0) atomicStore(w->nativeWindow->dpi, dpi);
   if (const auto* r = reinterpret_cast<const RECT*>(lParam)) {
     SetWindowPos(hwnd, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
@@ -155,15 +160,17 @@ LRESULT frameMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE: {
       const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
       const auto id = static_cast<int32_t>(reinterpret_cast<uintptr_t>(create->lpCreateParams));
+      // a record without a native window (the overlay's) has no window to be
       registryFindAndAct(id, [hwnd](PopoutWindow& record) {
+        if (!record.nativeWindow) return;
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&record));
-        atomicStore(record.hwnd, static_cast<void*>(hwnd));
+        atomicStore(record.nativeWindow->hwnd, static_cast<void*>(hwnd));
       });
       return 0;
     }
     case WM_SIZE:
       if (w) {
-        if (HWND content = static_cast<HWND>(w->contentHwnd.load())) {
+        if (HWND content = static_cast<HWND>(w->nativeWindow->contentHwnd.load())) {
           const int width = LOWORD(lParam), height = HIWORD(lParam);
           SetWindowPos(content, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
           atomicStore(w->clientWidth, width);
@@ -201,11 +208,12 @@ LRESULT frameMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_MOUSELEAVE:  // passed on by the content window
       if (!w) break;
-      routePointerLeave(w->pointer, pointerQueues(*w));
+      routePointerLeave(w->nativeWindow->pointer, pointerQueues(*w));
       return 0;
     case WM_CAPTURECHANGED:  // lParam: the window that has the capture now
       if (!w) break;
-      if (reinterpret_cast<HWND>(lParam) != hwnd) routeCaptureLost(w->pointer, pointerQueues(*w));
+      if (reinterpret_cast<HWND>(lParam) != hwnd)
+        routeCaptureLost(w->nativeWindow->pointer, pointerQueues(*w));
       return 0;
     case WM_KEYDOWN:
     case WM_KEYUP:
@@ -223,7 +231,7 @@ LRESULT frameMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_ENTERSIZEMOVE:
     case WM_EXITSIZEMOVE:
-      if (w) atomicStore(w->inSizeMove, message == WM_ENTERSIZEMOVE);
+      if (w) atomicStore(w->nativeWindow->inSizeMove, message == WM_ENTERSIZEMOVE);
       return 0;
     default:
       break;

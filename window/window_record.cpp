@@ -5,6 +5,16 @@
 
 WindowRef makeWindowRecord() {
   WindowRef record = makePopoutWindow();
+  record->nativeWindow = std::make_shared<NativeWindow>();
   record->targets = makePresentTargets();
   return record;
+}
+
+PresentSurface presentSurfaceOf(const PopoutWindow& record) noexcept {
+  PresentSurface surface;
+  if (const NativeWindow* native = record.nativeWindow.get()) {
+    surface.contentHwnd = native->contentHwnd.load();
+    surface.dpi = native->dpi.load();
+  }
+  return surface;
 }

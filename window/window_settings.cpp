@@ -212,13 +212,13 @@ void applySettingsLine(PopoutWindow& w, const char* line) noexcept {
 
   struct IntKey {
     const char* name;
-    std::atomic<int32_t> PopoutWindow::*field;
+    std::atomic<int32_t> NativeWindow::*field;
   };
   static const IntKey intKeys[] = {
-      {"windowX", &PopoutWindow::windowX},
-      {"windowY", &PopoutWindow::windowY},
-      {"windowWidth", &PopoutWindow::windowWidth},
-      {"windowHeight", &PopoutWindow::windowHeight},
+      {"windowX", &NativeWindow::windowX},
+      {"windowY", &NativeWindow::windowY},
+      {"windowWidth", &NativeWindow::windowWidth},
+      {"windowHeight", &NativeWindow::windowHeight},
   };
   struct BoolKey {
     const char* name;
@@ -233,7 +233,7 @@ void applySettingsLine(PopoutWindow& w, const char* line) noexcept {
   for (const IntKey& k : intKeys) {
     if (key != k.name) continue;
     int32_t number = 0;
-    if (truncateToInt32(value, number)) atomicStore(w.*k.field, number);
+    if (w.nativeWindow && truncateToInt32(value, number)) atomicStore((*w.nativeWindow).*k.field, number);
     return;
   }
   for (const BoolKey& k : boolKeys) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/popout_window.h"
+#include "window/native_window.h"
 
 // Line buffer: a longer line arrives in pieces, each read as a line (as
 // fgets reads it).
@@ -54,9 +55,10 @@ void forEachSettingsLine(const std::string& text, Apply apply) {
   }
 }
 
-// Applies one line ("key=value", trailing newline allowed) to the record. A
-// value that is no finite float, or beyond int32 for an integer key, leaves
-// the field as it is.
+// Applies one line ("key=value", trailing newline allowed) to the record, the
+// saved rectangle to its native window (a record without one skips those
+// lines). A value that is no finite float, or beyond int32 for an integer
+// key, leaves the field as it is.
 void applySettingsLine(PopoutWindow& window, const char* line) noexcept;
 
 // The file's text in UTF-8, as an editor may have saved it: UTF-8 with or

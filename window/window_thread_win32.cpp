@@ -49,7 +49,7 @@ void createContentWindow(HWND hwnd, PopoutWindow& record) {
   const int width = client.right - client.left, height = client.bottom - client.top;
   HWND content = CreateWindowExW(0, kContentClassName, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, width,
                                  height, hwnd, nullptr, mainModule(), nullptr);
-  atomicStore(record.contentHwnd, static_cast<void*>(content));
+  atomicStore(record.nativeWindow->contentHwnd, static_cast<void*>(content));
   atomicStore(record.clientWidth, width);
   atomicStore(record.clientHeight, height);
 }
@@ -62,10 +62,10 @@ DWORD runWindowThread(WindowStartup& startup, const WindowRef& self) {
   const int32_t id = startup.id;
   CreationRect place{true, 0, 0, startup.width, startup.height};
   if (self) {
-    atomicStore(self->windowWidth, startup.width);
-    atomicStore(self->windowHeight, startup.height);
+    atomicStore(self->nativeWindow->windowWidth, startup.width);
+    atomicStore(self->nativeWindow->windowHeight, startup.height);
     loadWindowSettings(*self);
-    place = creationRectOnScreen(*self, startup.width, startup.height);
+    place = creationRectOnScreen(*self->nativeWindow, startup.width, startup.height);
   }
   const int x = place.systemPlaces ? CW_USEDEFAULT : place.x;
   const int y = place.systemPlaces ? CW_USEDEFAULT : place.y;
@@ -73,7 +73,7 @@ DWORD runWindowThread(WindowStartup& startup, const WindowRef& self) {
   HWND hwnd = CreateWindowExW(kFrameExStyle, kFrameClassName, startup.title.c_str(), kFrameStyle,
                               x, y, place.width, place.height, nullptr, nullptr, mainModule(),
                               reinterpret_cast<void*>(static_cast<intptr_t>(id)));
-  if (hwnd && self) atomicStore(self->dpi, windowDpi(hwnd));
+  if (hwnd && self) atomicStore(self->nativeWindow->dpi, windowDpi(hwnd));
   // Unbound, the id was destroyed (on another host thread) before WM_CREATE:
   // nobody could reach this window, so it counts as not created.
   const bool bound = hwnd && GetWindowLongPtrW(hwnd, GWLP_USERDATA) != 0;

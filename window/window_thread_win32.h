@@ -14,7 +14,7 @@ struct WindowStartup {
   std::wstring title;
   int32_t width = 0, height = 0, id = 0;
   HANDLE readyEvent = nullptr;
-  std::shared_ptr<void> closedEvent;  // the record's: set on every way out
+  std::shared_ptr<void> closedEvent;  // the native window's: set on every way out
   std::mutex outcomeMutex;
   bool created = false;    // under outcomeMutex
   bool abandoned = false;  // under outcomeMutex: create gave up waiting

@@ -23,6 +23,7 @@
 #include "fuzz_check.h"
 #include "window/overlay_settings.h"
 #include "window/window_settings.h"
+#include "window/window_record.h"
 
 namespace {
 
@@ -125,9 +126,9 @@ Loaded plainLoad(const std::string& bytes) {
 }
 
 WindowRef libraryLoad(const std::string& bytes) {
-  WindowRef w = makePopoutWindow();
-  atomicStore(w->windowWidth, 640);
-  atomicStore(w->windowHeight, 480);
+  WindowRef w = makeWindowRecord();
+  atomicStore(w->nativeWindow->windowWidth, 640);
+  atomicStore(w->nativeWindow->windowHeight, 480);
   readWindowSettings(bytes.data(), bytes.size(), *w);
   return w;
 }
@@ -145,8 +146,9 @@ std::string resaved(const std::string& ascii, int form) {
 }
 
 void checkSame(const PopoutWindow& w, const Loaded& r) {
-  FUZZ_CHECK(w.windowX.load() == r.windowX && w.windowY.load() == r.windowY);
-  FUZZ_CHECK(w.windowWidth.load() == r.windowWidth && w.windowHeight.load() == r.windowHeight);
+  const NativeWindow& n = *w.nativeWindow;
+  FUZZ_CHECK(n.windowX.load() == r.windowX && n.windowY.load() == r.windowY);
+  FUZZ_CHECK(n.windowWidth.load() == r.windowWidth && n.windowHeight.load() == r.windowHeight);
   FUZZ_CHECK(w.alwaysOnTop.load() == r.alwaysOnTop && w.followPlayer.load() == r.followPlayer &&
              w.syncRotation.load() == r.syncRotation);
   FUZZ_CHECK(sameFloat(w.mapRotation.load(), r.mapRotation) && sameFloat(w.mapZoom.load(), r.mapZoom));
@@ -196,8 +198,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(std::isfinite(back->mapRotation.load()) && std::isfinite(back->mapZoom.load()));
   // integers pass through a float on the way in: exact up to 2^24
   auto exact = [](int32_t v) { return v >= -(1 << 24) && v <= (1 << 24); };
-  const int32_t x = back->windowX.load(), y = back->windowY.load();
-  const int32_t width = back->windowWidth.load(), height = back->windowHeight.load();
+  const NativeWindow& backWindow = *back->nativeWindow;
+  const int32_t x = backWindow.windowX.load(), y = backWindow.windowY.load();
+  const int32_t width = backWindow.windowWidth.load(), height = backWindow.windowHeight.load();
   const int32_t savedWidth = static_cast<int32_t>(static_cast<uint32_t>(outer.right) - static_cast<uint32_t>(outer.left));
   const int32_t savedHeight = static_cast<int32_t>(static_cast<uint32_t>(outer.bottom) - static_cast<uint32_t>(outer.top));
   if (exact(outer.left) && exact(outer.top) && exact(savedWidth) && exact(savedHeight)) {

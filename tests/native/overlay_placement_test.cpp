@@ -17,6 +17,7 @@
 #include "ui/ui_assert.h"
 #include "window/overlay_settings.h"
 #include "window/window_settings.h"
+#include "window/window_record.h"
 
 namespace {
 
@@ -94,13 +95,13 @@ TEST(OverlayPlacementFile, OnlyAWholeRectangleCounts) {
 TEST(OverlayPlacementFile, TheWindowReaderIgnoresTheOverlayLines) {
   const std::string plain = kNineLines;
   const std::string withOverlay = plain + formatOverlayPlacement({5, 6, 700, 400, true});
-  WindowRef a = makePopoutWindow(), b = makePopoutWindow();
+  WindowRef a = makeWindowRecord(), b = makeWindowRecord();
   readWindowSettings(plain.data(), plain.size(), *a);
   readWindowSettings(withOverlay.data(), withOverlay.size(), *b);
-  EXPECT_EQ(a->windowX.load(), b->windowX.load());
-  EXPECT_EQ(a->windowY.load(), b->windowY.load());
-  EXPECT_EQ(a->windowWidth.load(), b->windowWidth.load());
-  EXPECT_EQ(a->windowHeight.load(), b->windowHeight.load());
+  EXPECT_EQ(a->nativeWindow->windowX.load(), b->nativeWindow->windowX.load());
+  EXPECT_EQ(a->nativeWindow->windowY.load(), b->nativeWindow->windowY.load());
+  EXPECT_EQ(a->nativeWindow->windowWidth.load(), b->nativeWindow->windowWidth.load());
+  EXPECT_EQ(a->nativeWindow->windowHeight.load(), b->nativeWindow->windowHeight.load());
   EXPECT_EQ(a->alwaysOnTop.load(), b->alwaysOnTop.load());
   EXPECT_EQ(a->followPlayer.load(), b->followPlayer.load());
   EXPECT_EQ(a->syncRotation.load(), b->syncRotation.load());

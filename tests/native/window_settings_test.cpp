@@ -15,6 +15,7 @@
 #include "core/atomic_store.h"
 #include "core/window_registry.h"
 #include "window/window_settings.h"
+#include "window/window_record.h"
 
 namespace {
 
@@ -74,10 +75,10 @@ TEST(WindowSettingsNumber, MatchesTheCLibraryInTheCLocale) {
 // A record with the requested size already in place, as the window thread
 // leaves it before loading.
 struct LoadedRecord {
-  WindowRef record = makePopoutWindow();
+  WindowRef record = makeWindowRecord();
   explicit LoadedRecord(const std::string& fileBytes) {
-    atomicStore(record->windowWidth, 640);
-    atomicStore(record->windowHeight, 480);
+    atomicStore(record->nativeWindow->windowWidth, 640);
+    atomicStore(record->nativeWindow->windowHeight, 480);
     readWindowSettings(fileBytes.data(), fileBytes.size(), *record);
   }
 };
@@ -85,10 +86,10 @@ struct LoadedRecord {
 TEST(WindowSettingsLoad, OnlyAZoomLineKeepsTheRequestedSizeAndDefaultPosition) {
   LoadedRecord r("mapZoom=750.5\n");
   EXPECT_EQ(r.record->mapZoom.load(), 750.5f);
-  EXPECT_EQ(r.record->windowX.load(), kNoSavedPosition);
-  EXPECT_EQ(r.record->windowY.load(), kNoSavedPosition);
-  EXPECT_EQ(r.record->windowWidth.load(), 640);
-  EXPECT_EQ(r.record->windowHeight.load(), 480);
+  EXPECT_EQ(r.record->nativeWindow->windowX.load(), kNoSavedPosition);
+  EXPECT_EQ(r.record->nativeWindow->windowY.load(), kNoSavedPosition);
+  EXPECT_EQ(r.record->nativeWindow->windowWidth.load(), 640);
+  EXPECT_EQ(r.record->nativeWindow->windowHeight.load(), 480);
   EXPECT_FALSE(r.record->alwaysOnTop.load());
 }
 
@@ -133,8 +134,8 @@ TEST(WindowSettingsLoad, IntegerFieldsTruncateAndOutOfRangeMeansAbsent) {
   };
   for (const Case& c : cases) {
     LoadedRecord r(c.text);
-    EXPECT_EQ(r.record->windowX.load(), c.x) << c.text;
-    EXPECT_EQ(r.record->windowWidth.load(), c.width) << c.text;
+    EXPECT_EQ(r.record->nativeWindow->windowX.load(), c.x) << c.text;
+    EXPECT_EQ(r.record->nativeWindow->windowWidth.load(), c.width) << c.text;
   }
 }
 
@@ -165,7 +166,7 @@ TEST(WindowSettingsLoad, KeysAreExactAndTheLastOneWins) {
   };
   for (const Case& c : cases) {
     LoadedRecord r(c.text);
-    EXPECT_EQ(r.record->windowX.load(), c.x) << c.text;
+    EXPECT_EQ(r.record->nativeWindow->windowX.load(), c.x) << c.text;
     EXPECT_EQ(r.record->mapZoom.load(), c.zoom) << c.text;
   }
 }
@@ -178,11 +179,11 @@ TEST(WindowSettingsLoad, LongLinesArriveInPiecesOfOneHundredTwentySevenBytes) {
   // large for a float, the rest has no "="
   LoadedRecord value("mapRotation=" + std::string(188, '1') + "\nwindowX=3\n");
   EXPECT_EQ(value.record->mapRotation.load(), 0.0f);
-  EXPECT_EQ(value.record->windowX.load(), 3);
+  EXPECT_EQ(value.record->nativeWindow->windowX.load(), 3);
   // exactly 127 characters before the newline: one piece, then an empty one
   LoadedRecord exact("mapZoom=" + std::string(118, '0') + "9\nwindowY=4\n");
   EXPECT_EQ(exact.record->mapZoom.load(), 9.0f);
-  EXPECT_EQ(exact.record->windowY.load(), 4);
+  EXPECT_EQ(exact.record->nativeWindow->windowY.load(), 4);
 }
 
 // The nine fields as a record holds them, for comparing whole loads.
@@ -202,9 +203,10 @@ std::ostream& operator<<(std::ostream& out, const Fields& f) {
              << " zoom " << f.zoom;
 }
 Fields fieldsOf(const PopoutWindow& w) {
-  return {w.windowX.load(),     w.windowY.load(),      w.windowWidth.load(),
-          w.windowHeight.load(), w.alwaysOnTop.load(), w.followPlayer.load(),
-          w.syncRotation.load(), w.mapRotation.load(),  w.mapZoom.load()};
+  const NativeWindow& n = *w.nativeWindow;
+  return {n.windowX.load(),       n.windowY.load(),       n.windowWidth.load(),
+          n.windowHeight.load(),  w.alwaysOnTop.load(),   w.followPlayer.load(),
+          w.syncRotation.load(),  w.mapRotation.load(),   w.mapZoom.load()};
 }
 // what LoadedRecord holds before it reads anything
 const Fields kUntouched{kNoSavedPosition, kNoSavedPosition, 640, 480, false, false, false, 0.0f, 500.0f};
@@ -295,7 +297,7 @@ TEST(WindowSettingsLoad, NonFiniteValuesAreAbsentInEveryKey) {
 }
 
 TEST(WindowSettingsFormat, NineLinesInOrder) {
-  WindowRef w = makePopoutWindow();
+  WindowRef w = makeWindowRecord();
   atomicStore(w->alwaysOnTop, true);
   atomicStore(w->syncRotation, true);
   atomicStore(w->mapRotation, 12.345f);
@@ -311,7 +313,7 @@ TEST(WindowSettingsFormat, NumbersMatchPrintfInTheCLocale) {
                           1e20f,   3.4e38f, 500.0f,  750.25f, 0.05f, -0.05f, INFINITY,
                           -INFINITY, NAN, 16777217.0f};
   for (float v : values) {
-    WindowRef w = makePopoutWindow();
+    WindowRef w = makeWindowRecord();
     atomicStore(w->mapRotation, v);
     atomicStore(w->mapZoom, v);
     char expected[1024];
@@ -335,10 +337,10 @@ TEST(WindowSettingsFormat, ACommaLocaleChangesNothing) {
     std::setlocale(LC_ALL, "C");
     GTEST_SKIP() << "no locale with a decimal comma here (the Windows tests cover it)";
   }
-  WindowRef w = makePopoutWindow();
+  WindowRef w = makeWindowRecord();
   atomicStore(w->mapRotation, 90.5f);
   const std::string text = formatWindowSettings(*w, ScreenRect{0, 0, 10, 10});
-  WindowRef back = makePopoutWindow();
+  WindowRef back = makeWindowRecord();
   applySettingsLine(*back, "mapRotation=90.5");
   std::setlocale(LC_ALL, "C");
   EXPECT_NE(text.find("mapRotation=90.50\nmapZoom=500.0\n"), std::string::npos) << text;
@@ -346,16 +348,16 @@ TEST(WindowSettingsFormat, ACommaLocaleChangesNothing) {
 }
 
 TEST(WindowSettingsFormat, WhatIsSavedLoadsBack) {
-  WindowRef w = makePopoutWindow();
+  WindowRef w = makeWindowRecord();
   atomicStore(w->followPlayer, true);
   atomicStore(w->mapRotation, -45.25f);
   atomicStore(w->mapZoom, 1234.5f);
   const std::string text = formatWindowSettings(*w, ScreenRect{30, 40, 1030, 840});
   LoadedRecord r(text);
-  EXPECT_EQ(r.record->windowX.load(), 30);
-  EXPECT_EQ(r.record->windowY.load(), 40);
-  EXPECT_EQ(r.record->windowWidth.load(), 1000);
-  EXPECT_EQ(r.record->windowHeight.load(), 800);
+  EXPECT_EQ(r.record->nativeWindow->windowX.load(), 30);
+  EXPECT_EQ(r.record->nativeWindow->windowY.load(), 40);
+  EXPECT_EQ(r.record->nativeWindow->windowWidth.load(), 1000);
+  EXPECT_EQ(r.record->nativeWindow->windowHeight.load(), 800);
   EXPECT_FALSE(r.record->alwaysOnTop.load());
   EXPECT_TRUE(r.record->followPlayer.load());
   EXPECT_FALSE(r.record->syncRotation.load());
@@ -368,7 +370,7 @@ TEST(WindowSettingsFormat, WhatIsSavedLoadsBack) {
 // no value: the next window gets the defaults, never a NaN.
 TEST(WindowSettingsFormat, ASecondSaveWritesTheSameTextForEveryFiniteFloat) {
   for (float v : {-0.0f, 131072.01f, 1e30f, -1.5e-40f, 3.4e38f, -3.4028235e38f}) {
-    WindowRef w = makePopoutWindow();
+    WindowRef w = makeWindowRecord();
     atomicStore(w->mapRotation, v);
     atomicStore(w->mapZoom, v);
     const std::string first = formatWindowSettings(*w, ScreenRect{30, 40, 1030, 840});
@@ -376,13 +378,13 @@ TEST(WindowSettingsFormat, ASecondSaveWritesTheSameTextForEveryFiniteFloat) {
     EXPECT_EQ(formatWindowSettings(*r.record, ScreenRect{30, 40, 1030, 840}), first) << v;
   }
   for (float v : {-NAN, NAN, INFINITY, -INFINITY}) {
-    WindowRef w = makePopoutWindow();
+    WindowRef w = makeWindowRecord();
     atomicStore(w->mapRotation, v);
     atomicStore(w->mapZoom, v);
     LoadedRecord r(formatWindowSettings(*w, ScreenRect{30, 40, 1030, 840}));
     EXPECT_EQ(r.record->mapRotation.load(), 0.0f) << v;
     EXPECT_EQ(r.record->mapZoom.load(), 500.0f) << v;
-    EXPECT_EQ(r.record->windowX.load(), 30) << v;
+    EXPECT_EQ(r.record->nativeWindow->windowX.load(), 30) << v;
   }
 }
 

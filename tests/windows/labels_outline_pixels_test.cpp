@@ -133,7 +133,7 @@ TEST_F(LabelOutlinePixels, OutlinedGlyphsDrawWhatTheFourCopiesDrew) {
     SCOPED_TRACE(c.what);
     atomicStore(style.fontSizeMax, c.fontSize);
     atomicStore(style.parallelToTrack, c.parallel);
-    window.record->dpi = c.dpi;
+    window.record->nativeWindow->dpi = c.dpi;
     storeTrackLabels(*window.record, TrackLabelSet(c.scales ? set : unscaled));
     settleFonts();
     const std::vector<uint32_t> glyphs = capture(true);

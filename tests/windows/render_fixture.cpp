@@ -26,8 +26,8 @@ void TestWindow::create(int width, int height, WNDPROC topProc) {
   content = CreateWindowW(L"RenderTestContent", L"", WS_CHILD | WS_VISIBLE, 0, 0, width, height,
                           top, nullptr, instance, nullptr);
   record = makeWindowRecord();
-  record->hwnd = top;
-  record->contentHwnd = content;
+  record->nativeWindow->hwnd = top;
+  record->nativeWindow->contentHwnd = content;
   record->clientWidth = width;
   record->clientHeight = height;
   id = drawWindowId();

@@ -69,7 +69,7 @@ TEST_F(WindowFrameTest, NothingIsDrawnWithoutATextureButFramesGoOnWhileSizing) {
   frame(window);
   EXPECT_EQ(window.record->targets->swapChain, nullptr);
   setTexture(texture, 0, 0, 1, 1);
-  window.record->inSizeMove = true;
+  window.record->nativeWindow->inSizeMove = true;
   frame(window);
   EXPECT_NE(window.record->targets->swapChain, nullptr);
   EXPECT_NE(window.record->targets->renderTargetView, nullptr);
@@ -110,7 +110,7 @@ TEST_F(WindowFrameTest, DuringASizeDragEachFrameDrawsAtTheNewSize) {
   frame(window);
   IDXGISwapChain* const first = window.record->targets->swapChain;
   ASSERT_NE(first, nullptr);
-  window.record->inSizeMove = true;
+  window.record->nativeWindow->inSizeMove = true;
   const struct {
     int w, h;
   } steps[] = {{200, 150}, {260, 150}, {120, 90}, {121, 91}, {300, 200}};
@@ -134,7 +134,7 @@ TEST_F(WindowFrameTest, DuringASizeDragEachFrameDrawsAtTheNewSize) {
     EXPECT_EQ(b.Width, UINT(step.w));
     EXPECT_EQ(b.Height, UINT(step.h));
   }
-  window.record->inSizeMove = false;
+  window.record->nativeWindow->inSizeMove = false;
 }
 
 TEST_F(WindowFrameTest, FirstFrameTakesTheDeviceFromTheTexture) {

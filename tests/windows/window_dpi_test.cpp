@@ -156,7 +156,7 @@ struct DpiRecord : RegisteredWindowTest {
 
 TEST_F(DpiRecord, IsNinetySixUntilAChangeSetsIt) {
   ASSERT_NE(hwnd, nullptr);
-  EXPECT_EQ(w->dpi.load(), 96);
+  EXPECT_EQ(w->nativeWindow->dpi.load(), 96);
   struct Step {
     WPARAM wParam;
     bool withRect;
@@ -169,7 +169,7 @@ TEST_F(DpiRecord, IsNinetySixUntilAChangeSetsIt) {
   for (const Step& s : steps) {
     RECT suggested{20, 30, 20 + 500, 30 + 350};
     SendMessageW(hwnd, WM_DPICHANGED, s.wParam, s.withRect ? reinterpret_cast<LPARAM>(&suggested) : 0);
-    EXPECT_EQ(w->dpi.load(), s.expected);
+    EXPECT_EQ(w->nativeWindow->dpi.load(), s.expected);
   }
   RECT outer;
   GetWindowRect(hwnd, &outer);

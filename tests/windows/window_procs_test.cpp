@@ -15,6 +15,7 @@
 #include "core/window_registry.h"
 #include "support/win_test_util.h"
 #include "window/window_procs_win32.h"
+#include "window/window_record.h"
 
 namespace {
 
@@ -224,7 +225,7 @@ TEST_F(WindowProcs, MessageSequencesLeaveTheirRecordAndWindowState) {
   for (const ProcCase& c : kProcCases) {
     SCOPED_TRACE(c.what);
     DeleteFileW(file.c_str());
-    WindowRef record = makePopoutWindow();
+    WindowRef record = makeWindowRecord();
     const int32_t id = drawWindowId();
     if (c.bound) registryInsert(id, record);
 
@@ -240,7 +241,7 @@ TEST_F(WindowProcs, MessageSequencesLeaveTheirRecordAndWindowState) {
     ASSERT_NE(content, nullptr);
     // as the window thread does once both windows exist
     if (c.bound) {
-      atomicStore(record->contentHwnd, static_cast<void*>(content));
+      atomicStore(record->nativeWindow->contentHwnd, static_cast<void*>(content));
       atomicStore(record->clientWidth, kClientW);
       atomicStore(record->clientHeight, kClientH);
     }
@@ -259,14 +260,14 @@ TEST_F(WindowProcs, MessageSequencesLeaveTheirRecordAndWindowState) {
 
     std::map<std::string, std::string> got;
     PopoutWindow& r = *record;
-    got["inSizeMove"] = std::to_string(r.inSizeMove.load());
+    got["inSizeMove"] = std::to_string(r.nativeWindow->inSizeMove.load());
     got["alwaysOnTop"] = std::to_string(r.alwaysOnTop.load());
     got["client"] = std::to_string(r.clientWidth.load()) + " " + std::to_string(r.clientHeight.load());
     got["open"] = std::to_string(r.open.load());
     const bool alive = IsWindow(frame) != FALSE;
     got["window"] = alive ? "open" : "destroyed";
     got["bound"] = alive && GetWindowLongPtrW(frame, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(record.get()) &&
-                           r.hwnd.load() == frame
+                           r.nativeWindow->hwnd.load() == frame
                        ? "1"
                        : "0";
     got["topmost"] = alive ? std::to_string((GetWindowLongPtrW(frame, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0) : "0";
@@ -354,7 +355,7 @@ TEST_F(WindowProcs, KeysReachTheInterfaceOnlyWhileTheWindowHasTheFocus) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    WindowRef record = makePopoutWindow();
+    WindowRef record = makeWindowRecord();
     const int32_t id = drawWindowId();
     registryInsert(id, record);
     HWND frame = CreateWindowExW(0, kFrameClass, L"vn keys", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60, 300, 200,
@@ -363,7 +364,7 @@ TEST_F(WindowProcs, KeysReachTheInterfaceOnlyWhileTheWindowHasTheFocus) {
     HWND content = CreateWindowExW(0, kContentClass, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 300, 200, frame,
                                    nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(content, nullptr);
-    atomicStore(record->contentHwnd, static_cast<void*>(content));
+    atomicStore(record->nativeWindow->contentHwnd, static_cast<void*>(content));
     SetFocus(c.focus == Frame ? frame : c.focus == Content ? content : nullptr);
     ASSERT_EQ(GetFocus(), c.focus == Frame ? frame : c.focus == Content ? content : nullptr);
     for (const KeyStep& s : c.steps) SendMessageW(s.viaContent ? content : frame, s.message, s.wParam, 1);

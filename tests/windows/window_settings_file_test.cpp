@@ -22,6 +22,7 @@
 #include "core/window_registry.h"
 #include "window/window_settings.h"
 #include "window/window_settings_file.h"
+#include "window/window_record.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ TEST_F(SettingsFolder, SavedUnderADecimalCommaLocaleWithCrLfAndLoadedBack) {
   ASSERT_NE(locale, nullptr);
   ASSERT_STREQ(std::localeconv()->decimal_point, ",");
 
-  WindowRef saved = makePopoutWindow();
+  WindowRef saved = makeWindowRecord();
   atomicStore(saved->alwaysOnTop, true);
   atomicStore(saved->syncRotation, true);
   atomicStore(saved->mapRotation, 271.125f);
@@ -90,12 +91,12 @@ TEST_F(SettingsFolder, SavedUnderADecimalCommaLocaleWithCrLfAndLoadedBack) {
             "mapZoom=812.2\r\n");
   EXPECT_EQ(filesIn(folder), 1) << "a temporary file was left behind";
 
-  WindowRef loaded = makePopoutWindow();
+  WindowRef loaded = makeWindowRecord();
   loadWindowSettings(*loaded);
-  EXPECT_EQ(loaded->windowX.load(), 100);
-  EXPECT_EQ(loaded->windowY.load(), 120);
-  EXPECT_EQ(loaded->windowWidth.load(), 700);
-  EXPECT_EQ(loaded->windowHeight.load(), 500);
+  EXPECT_EQ(loaded->nativeWindow->windowX.load(), 100);
+  EXPECT_EQ(loaded->nativeWindow->windowY.load(), 120);
+  EXPECT_EQ(loaded->nativeWindow->windowWidth.load(), 700);
+  EXPECT_EQ(loaded->nativeWindow->windowHeight.load(), 500);
   EXPECT_TRUE(loaded->alwaysOnTop.load());
   EXPECT_FALSE(loaded->followPlayer.load());
   EXPECT_TRUE(loaded->syncRotation.load());
@@ -112,18 +113,18 @@ TEST_F(SettingsFolder, SavedUnderADecimalCommaLocaleWithCrLfAndLoadedBack) {
 
 TEST_F(SettingsFolder, AMissingFolderMeansNothingSavedAndNothingRestored) {
   removeAll();
-  WindowRef w = makePopoutWindow();
+  WindowRef w = makeWindowRecord();
   atomicStore(w->mapZoom, 99.0f);
   EXPECT_FALSE(saveWindowSettingsTo(windowSettingsPath(), *w, ScreenRect{1, 2, 3, 4}));
   EXPECT_EQ(GetFileAttributesW(folder.c_str()), INVALID_FILE_ATTRIBUTES);
   loadWindowSettings(*w);
   EXPECT_EQ(w->mapZoom.load(), 99.0f);
-  EXPECT_EQ(w->windowX.load(), kNoSavedPosition);
-  EXPECT_EQ(w->windowWidth.load(), 900);
+  EXPECT_EQ(w->nativeWindow->windowX.load(), kNoSavedPosition);
+  EXPECT_EQ(w->nativeWindow->windowWidth.load(), 900);
 }
 
 TEST_F(SettingsFolder, AReaderHoldingTheFileDelaysTheSaveButDoesNotLoseIt) {
-  WindowRef w = makePopoutWindow();
+  WindowRef w = makeWindowRecord();
   ASSERT_TRUE(saveWindowSettingsTo(file, *w, ScreenRect{0, 0, 10, 10}));
   HANDLE reader = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, 0, nullptr);
@@ -140,7 +141,7 @@ TEST_F(SettingsFolder, AReaderHoldingTheFileDelaysTheSaveButDoesNotLoseIt) {
 }
 
 TEST_F(SettingsFolder, AFileThatStaysLockedIsLeftAsItWas) {
-  WindowRef w = makePopoutWindow();
+  WindowRef w = makeWindowRecord();
   ASSERT_TRUE(saveWindowSettingsTo(file, *w, ScreenRect{0, 0, 10, 10}));
   const std::string before = readBytes(file);
   HANDLE locked = CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -159,7 +160,7 @@ TEST_F(SettingsFolder, AReadOnlyFileIsKeptByteForByte) {
     out << mine;
   }
   ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
-  WindowRef w = makePopoutWindow();
+  WindowRef w = makeWindowRecord();
   EXPECT_FALSE(saveWindowSettingsTo(file, *w, ScreenRect{0, 0, 10, 10}));
   EXPECT_EQ(readBytes(file), mine);
   EXPECT_EQ(filesIn(folder), 1) << "a temporary file was left behind";
@@ -188,7 +189,7 @@ TEST_F(SettingsFolder, APathAtTheLimitIsStillSaved) {
   }
   const std::wstring longFile = deep + L"popout_window.ini";
   ASSERT_EQ(longFile.size(), static_cast<size_t>(MAX_PATH - 1));
-  WindowRef w = makePopoutWindow();
+  WindowRef w = makeWindowRecord();
   atomicStore(w->mapZoom, 321.5f);
   EXPECT_TRUE(saveWindowSettingsTo(longFile, *w, ScreenRect{1, 2, 3, 4}));
   EXPECT_NE(readBytes(longFile).find("mapZoom=321.5\r\n"), std::string::npos);
@@ -205,7 +206,7 @@ TEST_F(SettingsFolder, ConcurrentSavesAlwaysLeaveOneWholeVersion) {
   for (int t = 0; t < kWriters; ++t) {
     writers.emplace_back([&, t] {
       for (int i = 0; i < kSaves; ++i) {
-        WindowRef w = makePopoutWindow();
+        WindowRef w = makeWindowRecord();
         const int v = t * 1000 + i;
         atomicStore(w->mapZoom, static_cast<float>(v));
         if (!saveWindowSettingsTo(file, *w, ScreenRect{v, v, v + 500, v + 400})) lost.fetch_add(1);
@@ -214,15 +215,15 @@ TEST_F(SettingsFolder, ConcurrentSavesAlwaysLeaveOneWholeVersion) {
   }
   std::thread reader([&] {
     while (writing.load()) {
-      WindowRef w = makePopoutWindow();
-      atomicStore(w->windowX, -7);
+      WindowRef w = makeWindowRecord();
+      atomicStore(w->nativeWindow->windowX, -7);
       loadWindowSettings(*w);
-      const int x = w->windowX.load();
+      const int x = w->nativeWindow->windowX.load();
       Sleep(1);  // windows starting one after another, not a reader that never lets go
       if (x == -7) continue;  // not there yet, or being replaced
       reads.fetch_add(1);
-      if (w->windowY.load() != x || w->windowWidth.load() != 500 ||
-          w->windowHeight.load() != 400 || w->mapZoom.load() != static_cast<float>(x)) {
+      if (w->nativeWindow->windowY.load() != x || w->nativeWindow->windowWidth.load() != 500 ||
+          w->nativeWindow->windowHeight.load() != 400 || w->mapZoom.load() != static_cast<float>(x)) {
         torn.fetch_add(1);
       }
     }
@@ -285,19 +286,19 @@ TEST_F(SettingsFolder, KilledDuringSavesTheFileStaysWholeAndNoTemporariesPileUp)
 
     const std::string text = readBytes(file);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 9) << text;
-    WindowRef w = makePopoutWindow();
+    WindowRef w = makeWindowRecord();
     loadWindowSettings(*w);
-    const int n = w->windowX.load();
+    const int n = w->nativeWindow->windowX.load();
     EXPECT_GE(n, 1) << text;
-    EXPECT_TRUE(w->windowY.load() == n && w->windowWidth.load() == 500 &&
-                w->windowHeight.load() == 400 && w->mapZoom.load() == static_cast<float>(n))
+    EXPECT_TRUE(w->nativeWindow->windowY.load() == n && w->nativeWindow->windowWidth.load() == 500 &&
+                w->nativeWindow->windowHeight.load() == 400 && w->mapZoom.load() == static_cast<float>(n))
         << "not one whole save:\n" << text;
     const int temporaries = temporariesIn(folder);
     EXPECT_LE(temporaries, 1) << "temporary files pile up";
     if (temporaries == 1) ++midSave;
   }
   printf("a kill left a save's temporary file in %d of 20 rounds\n", midSave);
-  WindowRef w = makePopoutWindow();
+  WindowRef w = makeWindowRecord();
   ASSERT_TRUE(saveWindowSettingsTo(file, *w, ScreenRect{1, 2, 501, 402}));
   EXPECT_EQ(temporariesIn(folder), 0) << "the next save left a temporary file";
   EXPECT_EQ(filesIn(folder), 1);

@@ -12,6 +12,7 @@
 #include "core/window_registry.h"
 #include "support/win_test_util.h"
 #include "vantor_native.h"
+#include "window/native_window.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ TEST(WindowThreadEnd, AQuitWithoutCloseLeavesNothingForDestroyToWaitFor) {
   ASSERT_NE(frame, nullptr);
   const WindowRef record = registryFind(id);
   ASSERT_TRUE(record);
-  HANDLE closed = static_cast<HANDLE>(record->closedEvent.get());
+  HANDLE closed = static_cast<HANDLE>(record->nativeWindow->closedEvent.get());
   const DWORD threadId = GetWindowThreadProcessId(frame, nullptr);
   HANDLE thread = OpenThread(SYNCHRONIZE, FALSE, threadId);
   ASSERT_NE(thread, nullptr);
