@@ -50,6 +50,7 @@ struct BareWindow {
   ID3D11VertexShader* vs = nullptr;
   ID3D11PixelShader* ps = nullptr;
   ID3D11SamplerState* sampler = nullptr;
+  ID3D11RasterizerState* raster = nullptr;
   ID3D11ShaderResourceView* view = nullptr;
   int width = 0, height = 0;
 };
@@ -106,8 +107,14 @@ bool makeBare(StandInEngine& e, BareWindow& b, ID3D11Texture2D* texture, int wid
     s.AddressU = s.AddressV = s.AddressW = D3D11_TEXTURE_ADDRESS_CLAMP;
     s.MaxLOD = D3D11_FLOAT32_MAX;
     e.device->CreateSamplerState(&s, &b.sampler);
+    // the triangle winds counter-clockwise on the target: the default state
+    // culls it, and the bare frame would present without drawing anything
+    D3D11_RASTERIZER_DESC r = {};
+    r.FillMode = D3D11_FILL_SOLID;
+    r.CullMode = D3D11_CULL_NONE;
+    e.device->CreateRasterizerState(&r, &b.raster);
     e.device->CreateShaderResourceView(texture, nullptr, &b.view);
-    made = b.target && b.vs && b.ps && b.sampler && b.view;
+    made = b.target && b.vs && b.ps && b.sampler && b.raster && b.view;
   });
   return made;
 }
@@ -124,6 +131,7 @@ void bareFrame(StandInEngine& e, BareWindow& b) {
   c->PSSetShaderResources(0, 1, &b.view);
   c->PSSetSamplers(0, 1, &b.sampler);
   c->OMSetBlendState(nullptr, nullptr, 0xFFFFFFFFu);
+  c->RSSetState(b.raster);
   c->Draw(3, 0);
   b.swapChain->Present(0, 0);
 }
@@ -131,7 +139,7 @@ void bareFrame(StandInEngine& e, BareWindow& b) {
 void releaseBare(StandInEngine& e, BareWindow& b) {
   engineOnRenderThread(e, [&] {
     e.context->OMSetRenderTargets(0, nullptr, nullptr);
-    for (IUnknown* o : std::initializer_list<IUnknown*>{b.view, b.sampler, b.ps, b.vs, b.target, b.swapChain})
+    for (IUnknown* o : std::initializer_list<IUnknown*>{b.view, b.raster, b.sampler, b.ps, b.vs, b.target, b.swapChain})
       if (o) o->Release();
   });
   DestroyWindow(b.top);
