@@ -24,6 +24,10 @@ struct BlitPipeline {
   ComHolder<ID3D11BlendState> opaqueBlendState;
   ComHolder<ID3D11RasterizerState> noCullRasterizerState;
   ComHolder<ID3D11DepthStencilState> noDepthStencilState;
+  // A window's kept picture of its labels drawn over the map
+  // (render/label_layer.h): the whole texture, its colours premultiplied.
+  ComHolder<ID3D11Buffer> wholeUvRectBuffer;  // float4 0, 0, 1, 1
+  ComHolder<ID3D11BlendState> premultipliedBlendState;
   // The overlay frame's map view (kept from one overlay frame to the next,
   // a view of the engine's texture); not released by releaseDeviceResources,
   // only by releaseAtUnload.

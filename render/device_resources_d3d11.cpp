@@ -99,6 +99,24 @@ void createFixedObjects(BlitPipeline& p, ID3D11Device* device, ID3DBlob* vs, ID3
   buffer.BindFlags = D3D11_BIND_CONSTANT_BUFFER;
   buffer.CPUAccessFlags = D3D11_CPU_ACCESS_WRITE;
   device->CreateBuffer(&buffer, nullptr, p.uvRectBuffer.put());
+
+  const float whole[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+  D3D11_SUBRESOURCE_DATA wholeData = {whole, 0, 0};
+  buffer.Usage = D3D11_USAGE_IMMUTABLE;
+  buffer.CPUAccessFlags = 0;
+  device->CreateBuffer(&buffer, &wholeData, p.wholeUvRectBuffer.put());
+
+  D3D11_BLEND_DESC premultiplied = {};
+  D3D11_RENDER_TARGET_BLEND_DESC& target = premultiplied.RenderTarget[0];
+  target.BlendEnable = TRUE;
+  target.SrcBlend = D3D11_BLEND_ONE;
+  target.DestBlend = D3D11_BLEND_INV_SRC_ALPHA;
+  target.BlendOp = D3D11_BLEND_OP_ADD;
+  target.SrcBlendAlpha = D3D11_BLEND_ONE;
+  target.DestBlendAlpha = D3D11_BLEND_INV_SRC_ALPHA;
+  target.BlendOpAlpha = D3D11_BLEND_OP_ADD;
+  target.RenderTargetWriteMask = D3D11_COLOR_WRITE_ENABLE_ALL;
+  device->CreateBlendState(&premultiplied, p.premultipliedBlendState.put());
 }
 
 }  // namespace
@@ -142,6 +160,8 @@ void releaseDeviceResources() {
   p.opaqueBlendState.reset();
   p.noCullRasterizerState.reset();
   p.noDepthStencilState.reset();
+  p.wholeUvRectBuffer.reset();
+  p.premultipliedBlendState.reset();
   if (p.context) p.context->Release();
   p.context = nullptr;
   p.device.exchange(nullptr);

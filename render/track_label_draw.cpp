@@ -190,16 +190,17 @@ void emit(const TrackLabelSet& set, const TrackLabelPlacement& layout, ImDrawLis
   if (keep) keepTrackLabelDrawing(*keep, *drawList, start, *key);
 }
 
-void drawLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec2 size, Layout how,
+// True only when the view's last drawing was copied again.
+bool drawLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec2 size, Layout how,
                 uint64_t workCap, float scale, const TrackLabelView& shown) {
-  if (drawList == nullptr || !window.trackLabelsEnabled.load()) return;
+  if (drawList == nullptr || !window.trackLabelsEnabled.load()) return false;
   const ImFont* font = ImGui::GetFont();
-  if (font == nullptr) return;
+  if (font == nullptr) return false;
   const std::shared_ptr<const TrackLabelSet> set = currentTrackLabels(window);
   TrackLabelLayout& view = viewFrameState(window).trackLabelLayout;
   if (!set || set->labels.empty()) {
     if (how == Layout::ReuseOrFast) view.set.reset();  // lets the old set go, keeps the storage
-    return;
+    return false;
   }
 
   const TrackLabelStyle& style = window.trackLabelStyle;
@@ -208,13 +209,13 @@ void drawLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec
   // the font size, so an unusable one (NaN, huge) skips them all for the
   // frame; an unusable weight skips the leader lines: the UI library turns
   // sizes, positions and weights into integers.
-  if (!(in.fontSizeMax >= 0.0f && in.fontSizeMax <= kLabelFontSizeLimit)) return;
+  if (!(in.fontSizeMax >= 0.0f && in.fontSizeMax <= kLabelFontSizeLimit)) return false;
   const float lineWeight = style.lineWeight.load();
   const bool leaderLines =
       style.leaderLines.load() && lineWeight >= 0.0f && lineWeight <= kLabelLineWeightLimit;
   // a faded view: alpha in (0, 1]; nothing shows at 0 or below, or NaN
   const float alpha = shown.alpha >= 1.0f ? 1.0f : shown.alpha;
-  if (!(alpha > 0.0f)) return;
+  if (!(alpha > 0.0f)) return false;
   const DrawStyle drawStyle{in.fontSizeMax, lineWeight, leaderLines, in.parallel, scale, alpha};
 
   // labels and leader lines clipped to the view's area
@@ -232,7 +233,7 @@ void drawLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec
     layOutTrackLabelSet(*set, font, in, how == Layout::FreshFast ? SpreadPass::Fast : SpreadPass::Reference,
                         workCap, fresh);
     emit(*set, fresh, drawList, font, origin, size, drawStyle);
-    return;
+    return false;
   }
   const bool same = view.set && sameLayoutInputs(view.inputs, in) &&
                     (view.set == set || sameLabelSet(*view.set, *set));
@@ -244,7 +245,7 @@ void drawLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec
     // unchanged, and drawn into the same kind of list: last frame's vertices again
     if (trackLabelDrawingHolds(view.drawing, key)) {
       replayTrackLabelDrawing(view.drawing, *drawList);
-      return;
+      return true;
     }
   } else {
     view.set.reset();  // no layout while it is being made
@@ -254,6 +255,7 @@ void drawLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec
     view.inputs = in;
   }
   emit(*set, view.placement, drawList, font, origin, size, drawStyle, &view.drawing, &key);
+  return false;
 }
 
 }  // namespace
@@ -267,10 +269,10 @@ void drawTrackLabelsWith(PopoutWindow& window, ImDrawList* drawList, ImVec2 orig
   });
 }
 
-void DrawTrackLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec2 size,
+bool DrawTrackLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec2 size,
                      float scale, const TrackLabelView& view) {
-  guarded([&] {
-    drawLabels(window, drawList, origin, size, Layout::ReuseOrFast, kSpreadWorkCap, scale, view);
+  return guardedOr(false, [&] {
+    return drawLabels(window, drawList, origin, size, Layout::ReuseOrFast, kSpreadWorkCap, scale, view);
   });
 }
 

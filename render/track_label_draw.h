@@ -27,5 +27,7 @@ TrackLabelView labelsAboveStrip(ImVec2 origin, ImVec2 size, float stripHeight, f
 // fonts and the glyphs are as they were.
 // scale is the view's (1 at 96 DPI): font sizes, line weights and the
 // layout's distances are their 96 DPI ones times it.
-void DrawTrackLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec2 size,
+// True when what it added is the view's last drawing again, vertex for
+// vertex: a frame may then show a picture it kept of that drawing instead.
+bool DrawTrackLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec2 size,
                      float scale = 1.0f, const TrackLabelView& view = TrackLabelView{});

@@ -10,6 +10,7 @@
 #include "imgui.h"
 #include "imgui_impl_dx11.h"
 #include "render/device_resources.h"
+#include "render/label_layer.h"
 #include "render/present_targets.h"
 #include "render/state_backup.h"
 #include "render/swap_chain.h"
@@ -82,7 +83,7 @@ float windowUiScale(int32_t dpi) { return dpi > 0 ? static_cast<float>(dpi) / 96
 
 // In the window's own UI context, at its DPI as of this frame: nothing of
 // another view's windows, popups or mouse reaches it.
-void uiFrame(PopoutWindow& window, int32_t dpi, float w, float h) {
+void uiFrame(PopoutWindow& window, ID3D11RenderTargetView* target, int32_t dpi, float w, float h) {
   ViewFrameState* state = tryViewFrameState(window);
   if (!state) {
     publishUiClaim(window.uiInput, UiClaim{});  // nothing drawn takes a press
@@ -100,8 +101,15 @@ void uiFrame(PopoutWindow& window, int32_t dpi, float w, float h) {
   ImGui::NewFrame();
   drawMapUi(window, ImVec2(0.0f, 0.0f), w, h, false, false, palette, 1.0f, scale);
   // over the map picture and under every interface window, above the toolbar
-  DrawTrackLabels(window, ImGui::GetBackgroundDrawList(), ImVec2(0.0f, 0.0f), ImVec2(w, h), scale,
-                  labelsAboveStrip(ImVec2(0.0f, 0.0f), ImVec2(w, h), toolbarStripHeight(scale)));
+  ImDrawList* background = ImGui::GetBackgroundDrawList();
+  const bool labelsAlone = background->VtxBuffer.Size == 0;
+  const bool drawnBefore =
+      DrawTrackLabels(window, background, ImVec2(0.0f, 0.0f), ImVec2(w, h), scale,
+                      labelsAboveStrip(ImVec2(0.0f, 0.0f), ImVec2(w, h), toolbarStripHeight(scale)));
+  // a still map: its labels as last kept, in one draw
+  if (!(labelsAlone && drawnBefore && background->VtxBuffer.Size > 0 &&
+        showLabelLayer(state->labelLayer, background, target, w, h)))
+    forgetLabelLayer(state->labelLayer.get());
   ImGui::Render();
   ImGui_ImplDX11_RenderDrawData(ImGui::GetDrawData());
   atomicStore(window.uiWantsMouse, ImGui::GetIO().WantCaptureMouse);
@@ -126,7 +134,7 @@ void drawLocked(PopoutWindow& window, PresentTargets& targets, const PresentSurf
   const float h = static_cast<float>(targets.swapChainHeight);
   blit(window, targets, p, view.get(), w, h);
   if (uiReady.load()) {
-    uiFrame(window, surface.dpi, w, h);
+    uiFrame(window, targets.renderTargetView, surface.dpi, w, h);
   } else {
     publishUiClaim(window.uiInput, UiClaim{});
   }

@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -207,6 +209,79 @@ TEST_F(PopoutLabels, LabelsAtTheMapsEdgesAreDrawnWholeInsideIt) {
     EXPECT_GE(pixels[i], pixels[0] * 9 / 10) << places[i].what << ": cut at the edge";
     EXPECT_LE(pixels[i], pixels[0] * 11 / 10) << places[i].what;
   }
+}
+
+// A map standing still shows its labels from the picture kept of them: the
+// same picture, to within the rounding of its premultiplied colours, as
+// drawing every label again; and it follows every change at once (new
+// labels, labels turned off).
+TEST_F(PopoutLabels, AStillMapShowsItsLabelsAsDrawnAndFollowsEveryChange) {
+  Popout p = open(L"still labels", 640, 480);
+  ASSERT_NE(p.content, nullptr);
+  const HostLabels a = denseLabels();
+  HostLabels b;  // elsewhere, and other names
+  for (int row = 1; row < 16; row += 2)
+    for (int col = 0; col < 6; ++col) b.add(L"Lindqvist", (col + 0.5f) / 6.0f, row / 16.0f);
+  HostLabels shifted = a;
+  for (float& x : shifted.x) x += 0.01f;
+  // the labels drawn afresh in the frame captured: another set first, so
+  // the last frame's drawing cannot be kept
+  auto fresh = [&](const HostLabels& l) {
+    return presentAndCapture(p.w, p.h, [&] {
+      setLabels(p, shifted);
+      draw(p);
+      setLabels(p, l);
+      draw(p);
+    });
+  };
+  struct Apart {
+    int over1 = 0, most = 0;
+  };
+  auto apart = [&](const std::vector<uint32_t>& x, const std::vector<uint32_t>& y) {
+    Apart d;
+    for (size_t i = 0; i < x.size() && i < y.size(); ++i)
+      for (int shift = 0; shift < 24; shift += 8) {
+        const int diff = std::abs(int((x[i] >> shift) & 0xFF) - int((y[i] >> shift) & 0xFF));
+        d.most = std::max(d.most, diff);
+        d.over1 += diff > 1;
+      }
+    return d;
+  };
+  const size_t pixels = size_t(p.w) * p.h;
+
+  enableLabels(p, false);
+  const std::vector<uint32_t> none = capture(p);
+  enableLabels(p, true);
+  const std::vector<uint32_t> drawnA = fresh(a);
+  setLabels(p, a);
+  const std::vector<uint32_t> keptA = capture(p);  // both frames draw what the last one drew
+  const std::vector<uint32_t> keptAgain = capture(p);
+  ASSERT_EQ(none.size(), pixels);
+  ASSERT_EQ(drawnA.size(), pixels);
+  ASSERT_EQ(keptA.size(), pixels);
+  EXPECT_GT(apart(none, drawnA).over1, 3000) << "labels not drawn";
+  const Apart stillA = apart(drawnA, keptA);
+  std::printf("kept labels against drawn ones: %d channels more than 1 level apart, at most %d\n", stillA.over1,
+              stillA.most);
+  EXPECT_LE(stillA.most, 3);
+  EXPECT_LE(stillA.over1, int(pixels / 100));
+  EXPECT_EQ(apart(keptA, keptAgain).most, 0) << "a kept picture changes while the map stands still";
+
+  // other labels: the first frame with them and the frames after show them
+  setLabels(p, b);
+  const std::vector<uint32_t> firstB = presentAndCapture(p.w, p.h, [&] { draw(p); });
+  const std::vector<uint32_t> keptB = capture(p);
+  const std::vector<uint32_t> drawnB = fresh(b);
+  ASSERT_EQ(firstB.size(), pixels);
+  ASSERT_EQ(keptB.size(), pixels);
+  EXPECT_LE(apart(firstB, drawnB).most, 3) << "the frame after a change shows the old labels";
+  EXPECT_LE(apart(keptB, drawnB).most, 3) << "the kept picture is of the old labels";
+  EXPECT_GT(apart(keptA, keptB).over1, 3000);
+
+  // labels turned off: the map alone, at once
+  enableLabels(p, false);
+  const std::vector<uint32_t> off = presentAndCapture(p.w, p.h, [&] { draw(p); });
+  EXPECT_EQ(apart(off, none).most, 0) << "kept labels drawn after they were turned off";
 }
 
 }  // namespace
