@@ -126,8 +126,13 @@ class LabelsReuseTest : public ::testing::Test {
     ImGui::Render();
     return out;
   }
-  static DrawOutput reused(View& v) {
-    return frame(v, [&](ImDrawList* l) { DrawTrackLabels(*v.window, l, v.origin, v.size, v.scale); });
+  // again: whether the labels said they drew their last drawing again (a
+  // window then shows the picture it kept of it)
+  static DrawOutput reused(View& v, bool* again = nullptr) {
+    return frame(v, [&](ImDrawList* l) {
+      const bool drawnBefore = DrawTrackLabels(*v.window, l, v.origin, v.size, v.scale);
+      if (again) *again = drawnBefore;
+    });
   }
   static DrawOutput fresh(View& v) {
     return frame(v, [&](ImDrawList* l) {
@@ -149,6 +154,7 @@ TEST_F(LabelsReuseTest, ReusedLayoutDrawsWhatAFreshOneDrawsAfterEveryChange) {
     const char* what;
     std::function<void(View&)> change;
     bool drawsTheSame;  // as the frame before the change
+    bool sameLabels = false;  // the labels' own vertices as before, elsewhere in the list
   } cases[] = {
       {"nothing", [](View&) {}, true},
       {"the same arrays sent again", [](View& v) { v.publish(); }, true},
@@ -191,7 +197,7 @@ TEST_F(LabelsReuseTest, ReusedLayoutDrawsWhatAFreshOneDrawsAfterEveryChange) {
       {"texts upright", [](View& v) { atomicStore(v.window->trackLabelStyle.parallelToTrack, false); }, false},
       {"hiding overlapping labels", [](View& v) { atomicStore(v.window->trackLabelStyle.hideOverlaps, true); },
        false},
-      {"other primitives before the labels", [](View& v) { v.before = 7; }, false},
+      {"other primitives before the labels", [](View& v) { v.before = 7; }, false, true},
       {"a clip rectangle of their own", [](View& v) { v.clipped = true; }, false},
       // the same font rebuilt in place (its atlas built again with other
       // files or sizes): the font's address stays, what it measures changes
@@ -210,10 +216,14 @@ TEST_F(LabelsReuseTest, ReusedLayoutDrawsWhatAFreshOneDrawsAfterEveryChange) {
     const DrawOutput before = reused(v);
     ASSERT_EQ(reused(v), before) << k.what << ": an unchanged frame";
     k.change(v);
-    const DrawOutput after = reused(v);
+    bool again = false, againAfter = false;
+    const DrawOutput after = reused(v, &again);
     EXPECT_EQ(after, fresh(v)) << k.what;
     EXPECT_EQ(after == before, k.drawsTheSame) << k.what;
-    EXPECT_EQ(reused(v), after) << k.what << ": the frame after";
+    EXPECT_EQ(again, k.drawsTheSame || k.sameLabels) << k.what << ": said to be the last drawing again";
+    EXPECT_EQ(reused(v, &againAfter), after) << k.what << ": the frame after";
+    // (with no labels nothing is drawn, again or otherwise)
+    EXPECT_EQ(againAfter, !after.vertices.empty()) << k.what << ": the frame after";
   }
 }
 
