@@ -29,7 +29,7 @@
 //    chain out at a close (window_close_win32.cpp). Never waited for: under
 //    it the render thread may send the window thread a message (DXGI making,
 //    resizing or presenting a swap chain).
-//    Under it: 4, 5, 7, 9, 10, 11, 13.
+//    Under it: 4, 5, 7, 8, 9, 10, 11, 13.
 //  2 overlayCreateMutex (OverlayState): the overlay record made once.
 //    host, render. Under it: 6; 7 and 8 when a record's last reference
 //    drops there.
@@ -118,6 +118,7 @@ constexpr Nesting kNestings[] = {
     {kTargets, kRecordText},             // the status line, the label set
     {kTargets, kUiInput},                // input taken, the claim published
     {kTargets, kGlyphBuilder},           // an atlas asked for or taken
+    {kTargets, kRenderReleases},         // a label layer made anew: the old texture's release posted
     {kOverlayCreate, kRegistry},         // the overlay's record looked up, inserted
     {kOverlayCreate, kUiViews},          // a record dropped there: its view retired
     {kOverlayCreate, kRenderReleases},   // and its context's release posted
