@@ -214,7 +214,7 @@ TEST_F(PopoutLabels, LabelsAtTheMapsEdgesAreDrawnWholeInsideIt) {
 // A map standing still shows its labels from the picture kept of them: the
 // same picture, to within the rounding of its premultiplied colours, as
 // drawing every label again; and it follows every change at once (new
-// labels, labels turned off).
+// labels, labels turned off, a new window size).
 TEST_F(PopoutLabels, AStillMapShowsItsLabelsAsDrawnAndFollowsEveryChange) {
   Popout p = open(L"still labels", 640, 480);
   ASSERT_NE(p.content, nullptr);
@@ -282,6 +282,24 @@ TEST_F(PopoutLabels, AStillMapShowsItsLabelsAsDrawnAndFollowsEveryChange) {
   enableLabels(p, false);
   const std::vector<uint32_t> off = presentAndCapture(p.w, p.h, [&] { draw(p); });
   EXPECT_EQ(apart(off, none).most, 0) << "kept labels drawn after they were turned off";
+
+  // a larger window: the picture is kept anew at its size
+  enableLabels(p, true);
+  RECT outer;
+  GetWindowRect(p.frame, &outer);
+  const int wantW = p.w + 80, wantH = p.h + 60;
+  SetWindowPos(p.frame, nullptr, 0, 0, outer.right - outer.left + 80, outer.bottom - outer.top + 60,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_TRUE(within(2000, [&] {
+    getSize(p.id, &p.w, &p.h);
+    return p.w == wantW && p.h == wantH;
+  }));
+  const std::vector<uint32_t> drawnLarger = fresh(a);
+  setLabels(p, a);
+  const std::vector<uint32_t> keptLarger = capture(p);
+  ASSERT_EQ(drawnLarger.size(), size_t(p.w) * p.h);
+  ASSERT_EQ(keptLarger.size(), drawnLarger.size());
+  EXPECT_LE(apart(drawnLarger, keptLarger).most, 3) << "the picture kept at the window's old size";
 }
 
 }  // namespace
