@@ -23,10 +23,16 @@ configure_native() {  # $1: build dir name, $2: sanitizer (address|thread|"")
 build_revision_dll() {  # $1: revision, $2: scratch directory
   rm -rf "$2/src" && mkdir -p "$2/src"
   git -C "$ROOT" archive "$1" | tar -x -C "$2/src"
+  # a build of another revision keeps objects and archive members of files
+  # this one does not have, which its link may pick up
+  local revision
+  revision="$(git -C "$ROOT" rev-parse "$1")"
+  [ "$(cat "$2/build/.revision" 2>/dev/null)" = "$revision" ] || rm -rf "$2/build"
   cmake -S "$2/src" -B "$2/build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DIMGUI_DIR="$ROOT/.cache/imgui" >/dev/null
   cmake --build "$2/build" -j "$JOBS" --target VantorNative >/dev/null
+  echo "$revision" >"$2/build/.revision"
 }
 
 # the libFuzzer targets: clang, with the native tests' sanitizers
