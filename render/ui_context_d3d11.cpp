@@ -130,12 +130,18 @@ void initUi(ID3D11Device* device, ID3D11DeviceContext* context) {
     shared.built->atlas = IM_NEW(ImFontAtlas)();
     shared.atlas = shared.built->atlas;
   }
+  ImGuiContext* previous = ImGui::GetCurrentContext();
   shared.owner = ImGui::CreateContext(shared.atlas);
   ImGui::SetCurrentContext(shared.owner);
   configureUiContext();
   InitTheme();
   shared.uploadFontTexture = uploadFontTexture;
   ImGui_ImplDX11_Init(device, context);
+  // The current context is the thread's own: one left current here would
+  // point at freed memory once another thread (the unload, a device
+  // shutdown) tears the UI down, and the next context made on this thread
+  // would count its allocation there. Frames set their view's and restore.
+  ImGui::SetCurrentContext(previous);
   uiReady.exchange(true);
 }
 

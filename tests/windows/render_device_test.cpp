@@ -2,6 +2,7 @@
 // program and driven by the stand-in engine: where the device comes from,
 // repeated and failed initialisation, release, device and render events.
 #include <atomic>
+#include <cstdint>
 
 #include "imgui.h"
 #include "windows/render_fixture.h"
@@ -25,7 +26,8 @@ void expectReady(StandInEngine& e) {
   EXPECT_TRUE(p.blitVertexShader && p.blitPixelShader && p.uvRectBuffer && p.linearClampSampler &&
               p.opaqueBlendState && p.noCullRasterizerState && p.noDepthStencilState);
   EXPECT_TRUE(uiReady.load());
-  EXPECT_NE(ImGui::GetCurrentContext(), nullptr);
+  EXPECT_NE(uiShared().owner, nullptr);
+  EXPECT_EQ(ImGui::GetCurrentContext(), nullptr) << "the UI's context left current on the thread that made it";
 }
 
 void expectReleased() {
@@ -137,6 +139,31 @@ TEST_F(DeviceResourcesTest, RenderEventsForNoWindowDoNothing) {
   ASSERT_NE(engine.renderEventFunc, nullptr);
   for (int id : {0, -5, 123456, int(KXP_OVERLAY_EVENT_ID)}) ASSERT_TRUE(engineRenderEvent(engine, id));
   expectReady(engine);
+}
+
+// The UI is made and torn down on the render thread (device events) and on
+// the main thread (load, unload), and each thread's current context is its
+// own: one left current where it was made is freed under that thread by the
+// other, and the next context made there (a window's first frame) counts
+// its allocation in the freed memory.
+TEST_F(DeviceResourcesTest, NoThreadKeepsAContextThatAnotherThreadFrees) {
+  auto currentOnRenderThread = [&] {
+    ImGuiContext* current = reinterpret_cast<ImGuiContext*>(uintptr_t(1));
+    EXPECT_TRUE(engineOnRenderThread(engine, [&] { current = ImGui::GetCurrentContext(); }));
+    return current;
+  };
+  enginePluginLoad(engine);
+  EXPECT_EQ(ImGui::GetCurrentContext(), nullptr) << "after the load, on the main thread";
+  ASSERT_TRUE(engineOnRenderThread(engine, [&] {
+    engineDeviceEvent(engine, 1);  // shutdown
+    engineDeviceEvent(engine, 0);  // initialise
+  }));
+  expectReady(engine);
+  EXPECT_EQ(currentOnRenderThread(), nullptr) << "after the device's initialisation, on the render thread";
+  enginePluginUnload(engine);  // frees what the render thread made
+  enginePluginLoad(engine);
+  EXPECT_EQ(currentOnRenderThread(), nullptr) << "after the unload and a new load on the main thread";
+  EXPECT_EQ(ImGui::GetCurrentContext(), nullptr);
 }
 
 }  // namespace

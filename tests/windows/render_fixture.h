@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "imgui.h"
 #include "plugin/engine_entry.h"
 #include "core/window_registry.h"
 #include "engine/stand_in_engine.h"
 #include "render/device_resources.h"
 #include "render/present_targets.h"
 #include "render/ui_context.h"
+#include "render/ui_shared.h"
 #include "ui/ui_assert.h"
 #include "window/window_record.h"
 
@@ -42,6 +44,15 @@ struct TestWindow {
 
   void create(int width, int height, WNDPROC topProc = DefWindowProcW);
   void destroy();
+};
+
+// The shared UI's own context, current on this thread while a test reads
+// it: the library leaves no context current between its calls.
+struct UiOwnerCurrent {
+  UiOwnerCurrent() { ImGui::SetCurrentContext(uiShared().owner); }
+  ~UiOwnerCurrent() { ImGui::SetCurrentContext(nullptr); }
+  UiOwnerCurrent(const UiOwnerCurrent&) = delete;
+  UiOwnerCurrent& operator=(const UiOwnerCurrent&) = delete;
 };
 
 class RenderTest : public ::testing::Test {

@@ -299,6 +299,7 @@ TEST_F(WindowFrameTest, PresentedPixelsShowTheTextureSubRectangle) {
 TEST_F(WindowFrameTest, WheelReachesTheUiOnceInNotches) {
   window.create(64, 64);
   ASSERT_TRUE(uiReady.load());
+  const UiOwnerCurrent owner;  // the input goes to the current context
   pushUiInput(window.record->uiInput, uiWheel(120));
   pushUiInput(window.record->uiInput, uiWheel(120));
   feedWindowInput(*window.record, 64, 64);

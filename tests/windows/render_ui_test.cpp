@@ -69,6 +69,7 @@ TEST_F(UiContextTest, BaseFontOrderAndMergedSymbols) {
 
     initDeviceResources(engine.device);
     ASSERT_TRUE(uiReady.load());
+    const UiOwnerCurrent owner;
     ImFontAtlas* atlas = ImGui::GetIO().Fonts;
     // one font from a file, and its outlined glyphs for the labels
     ASSERT_EQ(atlas->Fonts.Size, 2);
@@ -107,6 +108,7 @@ TEST_F(UiContextTest, InputSettingsStyleAndNoSettingsFile) {
   DeleteFileW(L"imgui.ini");
   initDeviceResources(engine.device);
   ASSERT_TRUE(uiReady.load());
+  const UiOwnerCurrent owner;
   ImGuiIO& io = ImGui::GetIO();
   EXPECT_EQ(io.IniFilename, nullptr);
   EXPECT_TRUE(io.ConfigFlags & ImGuiConfigFlags_NoMouseCursorChange);
