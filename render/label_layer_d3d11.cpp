@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "imgui_impl_dx11.h"
+#include "render/blit_triangle.h"
 #include "render/device_resources.h"
 #include "render/render_releases.h"
 
@@ -96,31 +97,11 @@ void drawListOnly(ImDrawList* list, float width, float height) {
 // The blit's triangle over the whole target, blended as premultiplied.
 void layOver(const LabelLayer& layer, BlitPipeline& p, ID3D11RenderTargetView* target, float width,
              float height) {
-  ID3D11DeviceContext* c = p.context;
-  const D3D11_VIEWPORT viewport = {0.0f, 0.0f, width, height, 0.0f, 1.0f};
-  c->OMSetRenderTargets(1, &target, nullptr);
-  c->RSSetViewports(1, &viewport);
-  c->VSSetShader(p.blitVertexShader.get(), nullptr, 0);
-  ID3D11Buffer* constants = p.wholeUvRectBuffer.get();
-  c->VSSetConstantBuffers(0, 1, &constants);
-  c->PSSetShader(p.blitPixelShader.get(), nullptr, 0);
-  c->GSSetShader(nullptr, nullptr, 0);
-  c->HSSetShader(nullptr, nullptr, 0);
-  c->DSSetShader(nullptr, nullptr, 0);
-  c->IASetInputLayout(nullptr);
-  c->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
-  ID3D11ShaderResourceView* view = layer.view;
-  c->PSSetShaderResources(0, 1, &view);
-  ID3D11SamplerState* sampler = p.linearClampSampler.get();
-  c->PSSetSamplers(0, 1, &sampler);
-  const float blendFactor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-  c->OMSetBlendState(p.premultipliedBlendState.get(), blendFactor, 0xFFFFFFFFu);
-  c->RSSetState(p.noCullRasterizerState.get());
-  c->OMSetDepthStencilState(p.noDepthStencilState.get(), 0);
-  c->Draw(3, 0);
+  drawBlitTriangle(p, target, layer.view, p.wholeUvRectBuffer.get(), p.premultipliedBlendState.get(), width,
+                   height);
   // the next still frame may draw into the texture: not bound as an input then
   ID3D11ShaderResourceView* none = nullptr;
-  c->PSSetShaderResources(0, 1, &none);
+  p.context->PSSetShaderResources(0, 1, &none);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/atomic_store.h"
 #include "imgui.h"
 #include "imgui_impl_dx11.h"
+#include "render/blit_triangle.h"
 #include "render/device_resources.h"
 #include "render/label_layer.h"
 #include "render/present_targets.h"
@@ -43,7 +44,6 @@ struct RestoreOnExit {
 void blit(PopoutWindow& window, PresentTargets& targets, BlitPipeline& p, ID3D11ShaderResourceView* view,
           float w, float h) {
   ID3D11DeviceContext* c = p.context;
-  D3D11_VIEWPORT viewport = {0.0f, 0.0f, w, h, 0.0f, 1.0f};
   if (p.uvRectBuffer) {
     D3D11_MAPPED_SUBRESOURCE mapped = {};
     if (SUCCEEDED(c->Map(p.uvRectBuffer.get(), 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped))) {
@@ -55,27 +55,7 @@ void blit(PopoutWindow& window, PresentTargets& targets, BlitPipeline& p, ID3D11
       c->Unmap(p.uvRectBuffer.get(), 0);
     }
   }
-  c->OMSetRenderTargets(1, &targets.renderTargetView, nullptr);
-  c->RSSetViewports(1, &viewport);
-  c->VSSetShader(p.blitVertexShader.get(), nullptr, 0);
-  ID3D11Buffer* constants = p.uvRectBuffer.get();
-  c->VSSetConstantBuffers(0, 1, &constants);
-  c->PSSetShader(p.blitPixelShader.get(), nullptr, 0);
-  // whatever geometry or tessellation the engine left bound would reshape
-  // or swallow the triangle
-  c->GSSetShader(nullptr, nullptr, 0);
-  c->HSSetShader(nullptr, nullptr, 0);
-  c->DSSetShader(nullptr, nullptr, 0);
-  c->IASetInputLayout(nullptr);
-  c->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
-  c->PSSetShaderResources(0, 1, &view);
-  ID3D11SamplerState* sampler = p.linearClampSampler.get();
-  c->PSSetSamplers(0, 1, &sampler);
-  const float blendFactor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-  c->OMSetBlendState(p.opaqueBlendState.get(), blendFactor, 0xFFFFFFFFu);
-  c->RSSetState(p.noCullRasterizerState.get());
-  c->OMSetDepthStencilState(p.noDepthStencilState.get(), 0);
-  c->Draw(3, 0);
+  drawBlitTriangle(p, targets.renderTargetView, view, p.uvRectBuffer.get(), p.opaqueBlendState.get(), w, h);
 }
 
 // The window's DPI as an interface scale: 1 at 96 DPI.
