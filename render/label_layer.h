@@ -15,12 +15,17 @@
 
 struct LabelLayer;
 
-// Shows what labels holds (the view's background list with nothing but its
-// labels in it, as drawn this frame) over what target holds: draws it into
-// the layer first unless the layer already holds it, then lays the layer
-// over target and empties labels, so the UI library draws it no more. False,
-// and nothing done, when the layer cannot be had: the labels are then drawn
-// as they are.
+// The layer holds the view's last drawing, at this size and on the device
+// drawn with now, and can be laid over a target: a frame whose labels are
+// that drawing again need not copy them into its list.
+bool labelLayerHolds(const LabelLayer* layer, float width, float height) noexcept;
+
+// Shows the view's labels over what target holds: draws what labels holds
+// (the view's background list with nothing but its labels in it, as drawn
+// this frame) into the layer first unless the layer already holds the last
+// drawing, then lays the layer over target and empties labels, so the UI
+// library draws it no more. False, and nothing done, when the layer cannot
+// be had: the labels are then drawn as they are.
 bool showLabelLayer(std::shared_ptr<LabelLayer>& layer, ImDrawList* labels,
                     ID3D11RenderTargetView* target, float width, float height) noexcept;
 

@@ -108,27 +108,45 @@ void layOver(const LabelLayer& layer, BlitPipeline& p, ID3D11RenderTargetView* t
 
 LabelLayer::~LabelLayer() { releaseObjects(*this); }
 
+namespace {
+
+// What laying a layer over a target needs of the pipeline.
+bool canLayOver(const BlitPipeline& p) {
+  return p.device.load() && p.context && p.blitVertexShader && p.blitPixelShader && p.wholeUvRectBuffer &&
+         p.premultipliedBlendState && p.linearClampSampler;
+}
+
+// The layer's texture is of this size, on the device drawn with now.
+bool layerFits(const LabelLayer& l, const BlitPipeline& p, int32_t w, int32_t h) {
+  return l.view && l.width == w && l.height == h && l.generation == p.generation.load();
+}
+
+}  // namespace
+
+bool labelLayerHolds(const LabelLayer* layer, float width, float height) noexcept {
+  const BlitPipeline& p = blitPipeline();
+  return layer && layer->holds && canLayOver(p) &&
+         layerFits(*layer, p, static_cast<int32_t>(width), static_cast<int32_t>(height));
+}
+
 bool showLabelLayer(std::shared_ptr<LabelLayer>& layer, ImDrawList* labels,
                     ID3D11RenderTargetView* target, float width, float height) noexcept {
   try {
     BlitPipeline& p = blitPipeline();
-    ID3D11Device* device = p.device.load();
-    if (!labels || !target || !device || !p.context || !p.blitVertexShader || !p.blitPixelShader ||
-        !p.wholeUvRectBuffer || !p.premultipliedBlendState || !p.linearClampSampler)
-      return false;
+    if (!labels || !target || !canLayOver(p)) return false;
     const int32_t w = static_cast<int32_t>(width), h = static_cast<int32_t>(height);
     if (w <= 0 || h <= 0) return false;
     if (!layer) layer = std::make_shared<LabelLayer>();
     LabelLayer& l = *layer;
-    const uint32_t generation = p.generation.load();
-    if (!l.view || l.width != w || l.height != h || l.generation != generation) {
+    if (!layerFits(l, p, w, h)) {
       releaseObjects(l);
-      if (!makeObjects(l, device, w, h)) return false;
+      if (!makeObjects(l, p.device.load(), w, h)) return false;
       l.width = w;
       l.height = h;
-      l.generation = generation;
+      l.generation = p.generation.load();
     }
     if (!l.holds) {
+      if (labels->VtxBuffer.Size == 0) return false;  // nothing to keep
       const float clear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
       p.context->ClearRenderTargetView(l.target, clear);
       p.context->OMSetRenderTargets(1, &l.target, nullptr);

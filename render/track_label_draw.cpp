@@ -244,7 +244,7 @@ bool drawLabels(PopoutWindow& window, ImDrawList* drawList, ImVec2 origin, ImVec
     view.set = set;  // an identical resend: keep the layout, drop the old set
     // unchanged, and drawn into the same kind of list: last frame's vertices again
     if (trackLabelDrawingHolds(view.drawing, key)) {
-      replayTrackLabelDrawing(view.drawing, *drawList);
+      if (!shown.drawingKept) replayTrackLabelDrawing(view.drawing, *drawList);
       return true;
     }
   } else {

@@ -16,6 +16,9 @@ struct TrackLabelView {
   bool hasArea = false;
   ImVec2 areaMin{0.0f, 0.0f}, areaMax{0.0f, 0.0f};
   float alpha = 1.0f;
+  // The caller keeps a picture of the view's last drawing: a frame whose
+  // labels are that drawing again copies nothing and only says so.
+  bool drawingKept = false;
 };
 
 // A view's labels in the part of its map area above the toolbar strip

@@ -83,12 +83,11 @@ void uiFrame(PopoutWindow& window, ID3D11RenderTargetView* target, int32_t dpi, 
   // over the map picture and under every interface window, above the toolbar
   ImDrawList* background = ImGui::GetBackgroundDrawList();
   const bool labelsAlone = background->VtxBuffer.Size == 0;
-  const bool drawnBefore =
-      DrawTrackLabels(window, background, ImVec2(0.0f, 0.0f), ImVec2(w, h), scale,
-                      labelsAboveStrip(ImVec2(0.0f, 0.0f), ImVec2(w, h), toolbarStripHeight(scale)));
+  TrackLabelView shown = labelsAboveStrip(ImVec2(0.0f, 0.0f), ImVec2(w, h), toolbarStripHeight(scale));
+  shown.drawingKept = labelsAlone && labelLayerHolds(state->labelLayer.get(), w, h);
+  const bool drawnBefore = DrawTrackLabels(window, background, ImVec2(0.0f, 0.0f), ImVec2(w, h), scale, shown);
   // a still map: its labels as last kept, in one draw
-  if (!(labelsAlone && drawnBefore && background->VtxBuffer.Size > 0 &&
-        showLabelLayer(state->labelLayer, background, target, w, h)))
+  if (!(labelsAlone && drawnBefore && showLabelLayer(state->labelLayer, background, target, w, h)))
     forgetLabelLayer(state->labelLayer.get());
   ImGui::Render();
   ImGui_ImplDX11_RenderDrawData(ImGui::GetDrawData());

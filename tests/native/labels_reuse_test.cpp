@@ -227,6 +227,27 @@ TEST_F(LabelsReuseTest, ReusedLayoutDrawsWhatAFreshOneDrawsAfterEveryChange) {
   }
 }
 
+// A window that keeps a picture of its labels' last drawing is told so and
+// copies nothing; any change is drawn whole all the same.
+TEST_F(LabelsReuseTest, AKeptDrawingIsNotCopiedAgainOnlySaidToBeDrawn) {
+  View v;
+  fill(v, 0);
+  ASSERT_FALSE(reused(v).vertices.empty());
+  TrackLabelView kept;
+  kept.drawingKept = true;
+  bool again = false;
+  auto keptFrame = [&] {
+    return frame(v, [&](ImDrawList* l) { again = DrawTrackLabels(*v.window, l, v.origin, v.size, v.scale, kept); });
+  };
+  EXPECT_TRUE(keptFrame().vertices.empty());
+  EXPECT_TRUE(again);
+  v.set.labels[7].x += 1.0f / kMap;
+  v.publish();
+  const DrawOutput changed = keptFrame();
+  EXPECT_FALSE(again);
+  EXPECT_EQ(changed, fresh(v));
+}
+
 TEST_F(LabelsReuseTest, AnotherFontIsAnotherLayout) {
   // The twin measures every character the layout's key hashes (the first
   // 256) as the default font does, at the same size, and one beyond them
